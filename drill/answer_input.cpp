@@ -1,0 +1,68 @@
+#include "drill/answer_input.h"
+
+#include <limits>
+
+namespace {
+
+// The C locale's white space, whatever locale the program runs in.
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+           c == '\r';
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int skip_space(std::FILE* in)
+{
+    int c = std::getc(in);
+    while (is_space(c))
+        c = std::getc(in);
+    return c;
+}
+
+void discard_token(std::FILE* in, int c)
+{
+    while (c != EOF && !is_space(c))
+        c = std::getc(in);
+}
+
+}  // namespace
+
+std::optional<int> read_answer(std::FILE* in)
+{
+    if (std::feof(in) || std::ferror(in))
+        return std::nullopt;
+    int c = skip_space(in);
+    if (c == EOF)
+        return std::nullopt;
+
+    const bool negative = c == '-';
+    if (c == '+' || c == '-')
+        c = std::getc(in);
+    if (!is_digit(c)) {
+        discard_token(in, c);
+        return std::nullopt;
+    }
+
+    // The magnitude stops growing once it is past every int, so however
+    // many digits come it neither overflows nor wraps.
+    constexpr long long LIMIT = -static_cast<long long>(
+        std::numeric_limits<int>::min());
+    long long magnitude = 0;
+    for (; is_digit(c); c = std::getc(in)) {
+        if (magnitude <= LIMIT)
+            magnitude = magnitude * 10 + (c - '0');
+    }
+    if (c != EOF)
+        std::ungetc(c, in);
+
+    const long long value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,38 @@
+#include "drill/answer_input.h"
+#include "drill/drill.h"
+#include "drill/texts.h"
+
+namespace {
+
+constexpr std::array<int, MAX_ATTEMPTS> ATTEMPT_POINTS = {10, 7, 5};
+
+// The learner must see everything so far before being asked to type.
+bool answered_right(const question& q, const drill_io& io)
+{
+    std::fflush(io.out);
+    const std::optional<int> entered = read_answer(io.in);
+    return entered && *entered == q.expected;
+}
+
+}  // namespace
+
+int ask_question(const question& q, const drill_io& io)
+{
+    const drill_texts& texts = texts_for(io.encoding);
+    std::fputs(q.text.data(), io.out);
+    std::fputc('\n', io.out);
+    write_line(io.out, texts.enter_result);
+
+    for (std::size_t attempt = 0; attempt < ATTEMPT_POINTS.size(); ++attempt) {
+        if (attempt > 0)
+            write_line(io.out, texts.wrong_try_again);
+        if (answered_right(q, io)) {
+            write_line(io.out, texts.correct);
+            return ATTEMPT_POINTS[attempt];
+        }
+    }
+    std::fwrite(texts.wrong_answer_is.data(), 1, texts.wrong_answer_is.size(),
+                io.out);
+    std::fprintf(io.out, "%d\n", q.expected);
+    return 0;
+}

@@ -1,0 +1,65 @@
+// The arithmetic drill: ten questions, three attempts each, a verdict.
+//
+// Nothing here reaches for stdin, stdout or rand directly: every run is
+// handed a drill_io, so the same code serves the console programs and the
+// tests that drive it from memory with a scripted generator.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/console.h"
+
+inline constexpr int QUESTION_COUNT = 10;
+inline constexpr int OPERAND_MODULUS = 51;
+inline constexpr int RESULT_MAX = 50;
+inline constexpr int MAX_ATTEMPTS = 3;
+inline constexpr int QUESTION_TEXT_SIZE = 20;
+
+using question_text = std::array<char, QUESTION_TEXT_SIZE>;
+using question_log_slots = std::array<question_text, QUESTION_COUNT>;
+
+struct question {
+    int left;
+    int right;
+    int op_index;  // 0 addition, 1 subtraction
+    int expected;
+    question_text text;  // NUL-terminated, ends in a line feed
+};
+
+struct drill_state {
+    int question_no;
+    int score;
+    question_log_slots question_log;
+};
+
+// A source of non-negative integers, drawn three per candidate question.
+struct generator {
+    int (*draw)(void* context);
+    void* context;
+};
+
+struct drill_io {
+    std::FILE* in;
+    std::FILE* out;
+    text_encoding encoding;
+    generator gen;
+    int (*read_key)();
+};
+
+// stdin, stdout, std::rand, the console's encoding and its key read.
+drill_io standard_drill_io();
+
+// Runs one drill through to the closing key press; returns the score.
+int run_drill(const drill_io& io);
+
+std::string_view verdict_for(int score);
+
+// Draws until a question is in range and new to this run; on return
+// question_log[question_no] holds its text.
+question make_question(question_log_slots& question_log, int question_no,
+                       generator gen);
+
+// Puts q to the learner; returns the points earned: 10, 7, 5 or 0.
+int ask_question(const question& q, const drill_io& io);

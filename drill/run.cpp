@@ -1,0 +1,46 @@
+#include "drill/drill.h"
+#include "drill/texts.h"
+
+namespace {
+
+struct verdict_row {
+    int more_than;
+    std::string_view text;
+};
+
+// Tried from the top; a score that meets none of them gets VERDICT_OTHERWISE.
+// The leading line feed leaves an empty line before the word.
+constexpr std::array<verdict_row, 4> VERDICT_TABLE = {{
+    {89, "\nSMART"},
+    {79, "\nGOOD"},
+    {69, "\nOK"},
+    {59, "\nPASS"},
+}};
+constexpr std::string_view VERDICT_OTHERWISE = "\nTRY AGAIN";
+
+}  // namespace
+
+std::string_view verdict_for(int score)
+{
+    for (const verdict_row& row : VERDICT_TABLE) {
+        if (score > row.more_than)
+            return row.text;
+    }
+    return VERDICT_OTHERWISE;
+}
+
+int run_drill(const drill_io& io)
+{
+    drill_state state{};
+    do {
+        const question q =
+            make_question(state.question_log, state.question_no, io.gen);
+        state.score += ask_question(q, io);
+        ++state.question_no;
+    } while (state.question_no != QUESTION_COUNT);
+
+    write_line(io.out, verdict_for(state.score));
+    std::fflush(io.out);
+    io.read_key();
+    return state.score;
+}

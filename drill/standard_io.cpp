@@ -1,0 +1,18 @@
+#include <cstdlib>
+
+#include "drill/drill.h"
+
+namespace {
+
+int draw_rand(void* /*context*/)
+{
+    return std::rand();
+}
+
+}  // namespace
+
+drill_io standard_drill_io()
+{
+    return {stdin, stdout, console_text_encoding(), {draw_rand, nullptr},
+            read_key};
+}

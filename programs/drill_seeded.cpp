@@ -1,0 +1,13 @@
+// drill_seeded: the arithmetic drill seeded from the calendar clock, so
+// runs started in different seconds ask different questions.
+#include <cstdlib>
+#include <ctime>
+
+#include "drill/drill.h"
+
+int main()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    run_drill(standard_drill_io());
+    return 0;
+}

@@ -1,0 +1,111 @@
+#include "memory_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+
+key_reads last_key_reads;
+
+namespace {
+
+memory_streams* current_streams = nullptr;
+
+int fake_read_key()
+{
+    ++last_key_reads.count;
+    if (current_streams != nullptr)
+        last_key_reads.output_size_at_read = current_streams->output().size();
+    return 'k';
+}
+
+}  // namespace
+
+memory_streams::memory_streams(std::string_view input)
+    : in_(std::tmpfile()), out_(open_memstream(&buffer_, &size_))
+{
+    if (in_ == nullptr || out_ == nullptr)
+        std::abort();
+    std::fwrite(input.data(), 1, input.size(), in_);
+    std::rewind(in_);
+}
+
+memory_streams::~memory_streams()
+{
+    std::fclose(in_);
+    std::fclose(out_);
+    std::free(buffer_);
+}
+
+std::string memory_streams::output()
+{
+    std::fflush(out_);
+    return {buffer_, size_};
+}
+
+std::string memory_streams::remaining_input()
+{
+    std::string rest;
+    for (int c = std::getc(in_); c != EOF; c = std::getc(in_))
+        rest.push_back(static_cast<char>(c));
+    return rest;
+}
+
+scripted_generator::scripted_generator(std::vector<int> values)
+    : values_(std::move(values))
+{
+}
+
+generator scripted_generator::as_generator()
+{
+    return {draw, this};
+}
+
+int scripted_generator::draw(void* self)
+{
+    auto* gen = static_cast<scripted_generator*>(self);
+    const std::size_t k = gen->next_++;
+    if (k < gen->values_.size())
+        return gen->values_[k];
+    ADD_FAILURE() << "the generator script ran out after " << k << " draws";
+    return static_cast<int>((k * 7919U) % 32768U);
+}
+
+std::vector<int> script_of(const std::vector<std::array<int, 3>>& questions)
+{
+    std::vector<int> values;
+    for (const auto& q : questions)
+        values.insert(values.end(), q.begin(), q.end());
+    return values;
+}
+
+memory_drill::memory_drill(std::vector<int> draws, std::string_view input,
+                           text_encoding encoding_)
+    : streams(input), gen(std::move(draws)), encoding(encoding_)
+{
+    last_key_reads = {};
+    current_streams = &streams;
+}
+
+memory_drill::~memory_drill()
+{
+    current_streams = nullptr;
+}
+
+drill_io memory_drill::io()
+{
+    return {streams.in(), streams.out(), encoding, gen.as_generator(),
+            fake_read_key};
+}
+
+std::string hex(std::string_view bytes)
+{
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += DIGITS[b >> 4U];
+        out += DIGITS[b & 0xfU];
+    }
+    return out;
+}

@@ -1,0 +1,71 @@
+// In-memory streams and a scripted generator for driving the drill.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "drill/drill.h"
+
+// Input read from a temporary file, output gathered in memory.
+class memory_streams {
+public:
+    explicit memory_streams(std::string_view input);
+    ~memory_streams();
+    memory_streams(const memory_streams&) = delete;
+    memory_streams& operator=(const memory_streams&) = delete;
+
+    std::FILE* in() const { return in_; }
+    std::FILE* out() const { return out_; }
+    std::string output();
+    // What read_answer would see next, to the end of the input.
+    std::string remaining_input();
+
+private:
+    std::FILE* in_;
+    std::FILE* out_;
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// Hands out the scripted values in order and counts them. Running out is a
+// test failure; it then falls back to a fixed sequence so a drill still ends.
+class scripted_generator {
+public:
+    explicit scripted_generator(std::vector<int> values);
+    generator as_generator();
+    std::size_t draws() const { return next_; }
+
+private:
+    static int draw(void* self);
+    std::vector<int> values_;
+    std::size_t next_ = 0;
+};
+
+// Three values per question: left, right, operator (0 plus, 1 minus).
+std::vector<int> script_of(const std::vector<std::array<int, 3>>& questions);
+
+// A drill wired to memory: scripted questions, typed-in answers, GBK texts
+// unless told otherwise, and a key read that only counts its calls.
+struct memory_drill {
+    memory_drill(std::vector<int> draws, std::string_view input,
+                 text_encoding encoding = text_encoding::gbk);
+    ~memory_drill();
+    memory_drill(const memory_drill&) = delete;
+    memory_drill& operator=(const memory_drill&) = delete;
+    drill_io io();
+
+    memory_streams streams;
+    scripted_generator gen;
+    text_encoding encoding;
+};
+
+// How often the fake key read ran, and how much output preceded it.
+struct key_reads {
+    int count = 0;
+    std::size_t output_size_at_read = 0;
+};
+extern key_reads last_key_reads;
+
+std::string hex(std::string_view bytes);

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory_io.h"
+
+namespace {
+
+TEST(VerdictFor, BandBounds)
+{
+    const struct {
+        int score;
+        const char* text;
+    } cases[] = {
+        {100, "\nSMART"}, {90, "\nSMART"},    {89, "\nGOOD"},
+        {80, "\nGOOD"},   {79, "\nOK"},       {70, "\nOK"},
+        {69, "\nPASS"},   {60, "\nPASS"},     {59, "\nTRY AGAIN"},
+        {0, "\nTRY AGAIN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(verdict_for(c.score), c.text) << c.score;
+}
+
+// Question k (0 to 9) is k + 1 = k + 1 for these runs.
+std::vector<int> ten_questions()
+{
+    std::vector<std::array<int, 3>> questions;
+    for (int k = 0; k < QUESTION_COUNT; ++k)
+        questions.push_back({k, 1, 0});
+    return script_of(questions);
+}
+
+// misses[k] wrong answers before the right one to question k; 3 misses it.
+std::string answers_for(const std::array<int, QUESTION_COUNT>& misses)
+{
+    std::string input;
+    for (int k = 0; k < QUESTION_COUNT; ++k) {
+        const int m = misses[static_cast<std::size_t>(k)];
+        for (int i = 0; i < m; ++i)
+            input += "99\n";
+        if (m < 3)
+            input += std::to_string(k + 1) + "\n";
+    }
+    return input;
+}
+
+std::string tail(const std::string& s, std::size_t n)
+{
+    return s.substr(s.size() - std::min(n, s.size()));
+}
+
+struct run_case {
+    std::array<int, QUESTION_COUNT> misses;
+    int score;
+    const char* verdict_line;
+};
+
+const run_case RUN_CASES[] = {
+    {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 100, "\n\nSMART\n"},
+    {{0, 0, 0, 0, 0, 3, 0, 0, 0, 0}, 90, "\n\nSMART\n"},
+    {{0, 0, 0, 0, 0, 0, 0, 1, 1, 2}, 89, "\n\nGOOD\n"},
+    {{0, 3, 0, 0, 0, 0, 0, 0, 0, 3}, 80, "\n\nGOOD\n"},
+    {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 70, "\n\nOK\n"},
+    {{0, 0, 0, 0, 0, 0, 3, 3, 3, 3}, 60, "\n\nPASS\n"},
+    {{2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, 50, "\n\nTRY AGAIN\n"},
+    {{3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, 0, "\n\nTRY AGAIN\n"},
+};
+
+TEST(RunDrill, ScoresAndVerdictForEachPatternOfAnswers)
+{
+    for (const run_case& c : RUN_CASES) {
+        memory_drill drill(ten_questions(), answers_for(c.misses));
+        EXPECT_EQ(run_drill(drill.io()), c.score);
+        const std::string out = drill.streams.output();
+        EXPECT_EQ(tail(out, std::string(c.verdict_line).size()),
+                  c.verdict_line)
+            << c.score;
+        EXPECT_EQ(last_key_reads.count, 1);
+        EXPECT_EQ(last_key_reads.output_size_at_read, out.size());
+        EXPECT_EQ(drill.gen.draws(), 30U);
+    }
+}
+
+TEST(RunDrill, AsksTheTenQuestionsInOrderAndStartsWithTheFirst)
+{
+    memory_drill drill(ten_questions(), answers_for({}));
+    run_drill(drill.io());
+    const std::string out = drill.streams.output();
+    EXPECT_EQ(out.rfind("0 + 1 = \n\n", 0), 0U);
+    std::size_t at = 0;
+    for (int k = 0; k < QUESTION_COUNT; ++k) {
+        const std::string line = std::to_string(k) + " + 1 = \n\n";
+        at = out.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line;
+    }
+}
+
+TEST(RunDrill, EndOfInputRunsThroughToTheVerdictAndTheKey)
+{
+    memory_drill drill(ten_questions(), "3\n");
+    EXPECT_EQ(run_drill(drill.io()), 0);
+    const std::string out = drill.streams.output();
+    EXPECT_EQ(tail(out, 12), "\n\nTRY AGAIN\n");
+    EXPECT_EQ(last_key_reads.count, 1);
+}
+
+// The lines that end in " = ", joined with ';'.
+std::string question_lines(const std::string& out)
+{
+    std::string lines;
+    std::size_t start = 0;
+    for (std::size_t end = out.find('\n'); end != std::string::npos;
+         start = end + 1, end = out.find('\n', start)) {
+        const std::string line = out.substr(start, end - start);
+        if (line.ends_with(" = "))
+            lines += line + ";";
+    }
+    return lines;
+}
+
+TEST(RunDrill, QuestionsDoNotDependOnTheAnswers)
+{
+    const auto script = script_of({{1, 1, 0}, {1, 1, 0}, {2, 2, 0},
+                                   {3, 3, 1}, {4, 4, 0}, {5, 5, 0}, {6, 6, 0},
+                                   {7, 7, 0}, {8, 8, 0}, {9, 9, 0},
+                                   {10, 10, 0}});
+    const char* const inputs[] = {"", "2 4 0 8 10 12 14 16 18 20\n",
+                                  "x y z 1 1 1 -5 +7 99999999999\n"};
+    for (const char* input : inputs) {
+        memory_drill drill(script, input);
+        run_drill(drill.io());
+        EXPECT_EQ(question_lines(drill.streams.output()),
+                  "1 + 1 = ;2 + 2 = ;3 - 3 = ;4 + 4 = ;5 + 5 = ;6 + 6 = ;"
+                  "7 + 7 = ;8 + 8 = ;9 + 9 = ;10 + 10 = ;")
+            << input;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <string>
+
+#include "drill/texts.h"
+#include "memory_io.h"
+
+namespace {
+
+// glibc's own converter, as an oracle independent of the drill's tables.
+std::string utf8_to_gbk(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = utf8;
+    std::string out(in.size() * 2, '\0');
+    char* src = in.data();
+    char* dst = out.data();
+    std::size_t src_left = in.size();
+    std::size_t dst_left = out.size();
+    EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left),
+              static_cast<std::size_t>(-1));
+    iconv_close(cd);
+    out.resize(out.size() - dst_left);
+    return out;
+}
+
+struct text_case {
+    std::string_view drill_texts::*member;
+    const char* utf8;
+};
+
+const text_case TEXT_CASES[] = {
+    {&drill_texts::enter_result, "输入计算结果:"},
+    {&drill_texts::correct, "回答正确!"},
+    {&drill_texts::wrong_try_again, "错误,请重新回答:"},
+    {&drill_texts::wrong_answer_is, "错误,正确答案: "},
+};
+
+TEST(Texts, UTF8FormsAreTheCharactersOfTheGBKTexts)
+{
+    for (const text_case& c : TEXT_CASES) {
+        const std::string expected_gbk = utf8_to_gbk(c.utf8);
+        EXPECT_EQ(hex(texts_for(text_encoding::gbk).*c.member),
+                  hex(expected_gbk))
+            << c.utf8;
+        EXPECT_EQ(texts_for(text_encoding::utf8).*c.member, c.utf8);
+    }
+}
+
+TEST(Texts, PunctuationIsOneByteASCII)
+{
+    EXPECT_EQ(hex(texts_for(text_encoding::gbk).correct),
+              "bbd8b4f0d5fdc8b721");
+    EXPECT_EQ(hex(texts_for(text_encoding::gbk).wrong_try_again),
+              "b4edcef32cc7ebd6d8d0c2bbd8b4f03a");
+}
+
+TEST(Texts, WriteLineAddsExactlyOneLineFeed)
+{
+    memory_streams streams("");
+    write_line(streams.out(), "\nSMART");
+    write_line(streams.out(), "");
+    EXPECT_EQ(streams.output(), "\nSMART\n\n");
+}
+
+}  // namespace
