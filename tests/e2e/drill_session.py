@@ -1,0 +1,254 @@
+"""Start the built drill programs as a learner meets them: in a
+pseudo-terminal that is their controlling terminal, with answers typed into
+it or piped in, and with an oracle for what they must print."""
+
+import ctypes
+import fcntl
+import os
+import select
+import signal
+import subprocess
+import termios
+import threading
+import time
+
+DRILL_FIXED = os.environ["DRILL_FIXED"]
+DRILL_SEEDED = os.environ["DRILL_SEEDED"]
+
+# Long enough never to be hit by a working program; a hang fails the test.
+DEADLINE = 20.0
+
+ENTER_RESULT = "输入计算结果:"
+CORRECT = "回答正确!"
+WRONG_TRY_AGAIN = "错误,请重新回答:"
+WRONG_ANSWER_IS = "错误,正确答案: {}\n"
+
+_libc = ctypes.CDLL(None)
+
+
+def questions_for_seed(seed=1):
+    """The ten (text, result) pairs a run asks when the C library's rand
+    starts from srand(seed); an unseeded rand starts as from srand(1)."""
+    _libc.srand(ctypes.c_uint(seed))
+    asked = []
+    while len(asked) < 10:
+        left = _libc.rand() % 51
+        right = _libc.rand() % 51
+        op = _libc.rand() % 2
+        result = left + right if op == 0 else left - right
+        if not 0 <= result <= 50:
+            continue
+        text = f"{left} {'+-'[op]} {right} = \n"
+        if text not in (t for t, _ in asked):
+            asked.append((text, result))
+    return asked
+
+
+def answers_for(questions, misses):
+    """misses[k] wrong answers to question k, then the right one unless
+    all three attempts were missed."""
+    lines = []
+    for (_, result), m in zip(questions, misses):
+        lines += [str(result + 1)] * m
+        if m < 3:
+            lines.append(str(result))
+    return "".join(line + "\n" for line in lines).encode()
+
+
+def score_of(misses):
+    return sum((10, 7, 5, 0)[m] for m in misses)
+
+
+def verdict_of(score):
+    for floor, word in ((90, "SMART"), (80, "GOOD"), (70, "OK"), (60, "PASS")):
+        if score >= floor:
+            return word
+    return "TRY AGAIN"
+
+
+def transcript(questions, misses, encoding="gbk"):
+    """Exactly what the drill writes to standard output."""
+    out = ""
+    for (text, result), m in zip(questions, misses):
+        out += text + "\n" + ENTER_RESULT + "\n"
+        out += (WRONG_TRY_AGAIN + "\n") * min(m, 2)
+        out += CORRECT + "\n" if m < 3 else WRONG_ANSWER_IS.format(result)
+    out += "\n" + verdict_of(score_of(misses)) + "\n"
+    return out.encode(encoding)
+
+
+def question_lines(output):
+    return [line for line in output.split(b"\n") if line.endswith(b" = ")]
+
+
+def in_key_mode(attrs):
+    lflag = attrs[3]
+    return not lflag & (termios.ICANON | termios.ECHO)
+
+
+class _Collector(threading.Thread):
+    """Gathers everything written to one file descriptor."""
+
+    def __init__(self, fd):
+        super().__init__(daemon=True)
+        self.fd = fd
+        self.data = bytearray()
+        self.lock = threading.Lock()
+        self.done = threading.Event()
+        self.start()
+
+    def run(self):
+        while not self.done.is_set():
+            ready, _, _ = select.select([self.fd], [], [], 0.05)
+            if not ready:
+                continue
+            try:
+                chunk = os.read(self.fd, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            with self.lock:
+                self.data += chunk
+
+    def bytes(self):
+        with self.lock:
+            return bytes(self.data)
+
+
+class Drill:
+    """One run of a program.
+
+    stdin: "tty" (answers typed into the terminal), "pipe" (given at once
+    in `answers`, then closed) or a file path. stdout: "tty" or "pipe".
+    controlling_tty=False starts it in a session of its own with no
+    terminal at all."""
+
+    def __init__(self, program=None, *, stdin="tty", stdout="tty",
+                 answers=b"", lang="C", controlling_tty=True, wrapper=(),
+                 extra_env=None):
+        self.master, self.slave = os.openpty()
+        self.initial_attrs = termios.tcgetattr(self.slave)
+        env = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC"}
+        env.update(extra_env or {})
+
+        slave = self.slave
+
+        def take_terminal():
+            if controlling_tty:
+                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        stdin_file = None
+        if stdin == "tty":
+            stdin_arg = slave
+        elif stdin == "pipe":
+            stdin_arg = subprocess.PIPE
+        else:
+            stdin_file = open(stdin, "rb")
+            stdin_arg = stdin_file
+        self.proc = subprocess.Popen(
+            [*wrapper, program or DRILL_FIXED],
+            stdin=stdin_arg,
+            stdout=slave if stdout == "tty" else subprocess.PIPE,
+            stderr=slave,
+            env=env,
+            start_new_session=True,
+            preexec_fn=take_terminal,
+        )
+        if stdin_file:
+            stdin_file.close()
+        self.terminal = _Collector(self.master)
+        self.piped = _Collector(self.proc.stdout.fileno()) if stdout == "pipe" else None
+        if stdin == "pipe":
+            try:
+                self.proc.stdin.write(answers)
+                self.proc.stdin.close()
+            except BrokenPipeError:
+                pass
+        elif answers:
+            self.type(answers)
+
+    # The terminal side.
+    def type(self, data):
+        os.write(self.master, data)
+
+    def attrs(self):
+        return termios.tcgetattr(self.slave)
+
+    def pending_input(self):
+        """Bytes typed into the terminal that nobody has read."""
+        buf = fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0")
+        return int.from_bytes(buf, "little")
+
+    def output(self):
+        """Standard output as written, wherever it went."""
+        if self.piped:
+            return self.piped.bytes()
+        return self.terminal.bytes()
+
+    def wait_for_output(self, needle):
+        self._wait(lambda: needle in self.output(), f"output {needle!r}")
+
+    def wait_for_exact_output(self, expected):
+        self._wait(lambda: self.output() == expected, f"exactly {expected!r}")
+
+    def wait_for_key_mode(self):
+        self._wait(lambda: in_key_mode(self.attrs()), "the key wait")
+
+    def _wait(self, condition, what):
+        end = time.monotonic() + DEADLINE
+        while not condition():
+            if time.monotonic() > end:
+                self.kill()
+                raise AssertionError(f"timed out waiting for {what}; "
+                                     f"output so far: {self.output()!r}")
+            if self.proc.poll() is not None and not condition():
+                time.sleep(0.1)  # let the collectors catch up
+                if condition():
+                    return
+                raise AssertionError(f"ended ({self.proc.returncode}) before {what}; "
+                                     f"output: {self.output()!r}")
+            time.sleep(0.01)
+
+    def still_waiting(self, grace=0.3):
+        """True if the program has not ended within a grace period."""
+        try:
+            self.proc.wait(grace)
+            return False
+        except subprocess.TimeoutExpired:
+            return True
+
+    def signal(self, sig):
+        self.proc.send_signal(sig)
+
+    def wait(self):
+        try:
+            status = self.proc.wait(DEADLINE)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError("the program did not end; output: "
+                                 f"{self.output()!r}")
+        time.sleep(0.05)
+        return status
+
+    def kill(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
+
+    def close(self):
+        self.kill()
+        self.terminal.done.set()
+        if self.piped:
+            self.piped.done.set()
+            self.piped.join()
+            self.proc.stdout.close()
+        self.terminal.join()
+        os.close(self.master)
+        os.close(self.slave)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()

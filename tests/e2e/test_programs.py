@@ -1,0 +1,71 @@
+"""How drill_fixed and drill_seeded choose their questions."""
+
+import calendar
+import shutil
+import unittest
+
+from drill_session import (DRILL_FIXED, DRILL_SEEDED, Drill, answers_for,
+                           question_lines, questions_for_seed)
+
+FAKETIME = shutil.which("faketime")
+
+
+def questions_asked(program, answers, wrapper=()):
+    with Drill(program, stdin="pipe", stdout="pipe", answers=answers,
+               controlling_tty=False, wrapper=wrapper) as drill:
+        if drill.wait() != 0:
+            raise AssertionError(f"{program} failed: {drill.output()!r}")
+        return question_lines(drill.output())
+
+
+def lines_of(questions):
+    return [text.rstrip("\n").encode() for text, _ in questions]
+
+
+class FixedProgram(unittest.TestCase):
+    def test_same_ten_questions_every_run_whatever_the_answers(self):
+        expected = lines_of(questions_for_seed(1))
+        for answers in (b"", b"abc\n", answers_for(questions_for_seed(1), [0] * 10),
+                        b"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n"):
+            with self.subTest(answers=answers[:20]):
+                self.assertEqual(questions_asked(DRILL_FIXED, answers), expected)
+
+
+@unittest.skipUnless(FAKETIME, "needs faketime (Debian package faketime)")
+class SeededProgram(unittest.TestCase):
+    # A clock frozen at a given second, so the test controls it exactly.
+    @staticmethod
+    def at(when):
+        return (FAKETIME, "-f", when)
+
+    def test_same_second_same_questions_other_second_other_questions(self):
+        second = "2026-12-22 10:00:00"
+        seed = calendar.timegm((2026, 12, 22, 10, 0, 0))
+        first = questions_asked(DRILL_SEEDED, b"", self.at(second))
+        again = questions_asked(DRILL_SEEDED, b"7\n8\n", self.at(second))
+        later = questions_asked(DRILL_SEEDED, b"", self.at("2026-12-22 10:00:01"))
+        self.assertEqual(first, lines_of(questions_for_seed(seed)))
+        self.assertEqual(again, first)
+        self.assertEqual(later, lines_of(questions_for_seed(seed + 1)))
+        self.assertNotEqual(later, first)
+
+    def test_seeding_keeps_every_question_rule(self):
+        for day in range(1, 13):
+            when = f"2026-{day:02}-{day:02} {day:02}:{day:02}:{day:02}"
+            lines = questions_asked(DRILL_SEEDED, b"", self.at(when))
+            self.assertEqual(len(lines), 10)
+            self.assertEqual(len(set(lines)), 10)
+            for line in lines:
+                left, op, right = line.decode().split()[:3]
+                result = int(left) + int(right) if op == "+" else int(left) - int(right)
+                self.assertTrue(0 <= int(left) <= 50 and 0 <= int(right) <= 50)
+                self.assertTrue(0 <= result <= 50, line)
+
+    def test_fixed_program_ignores_the_clock(self):
+        self.assertEqual(
+            questions_asked(DRILL_FIXED, b"", self.at("2030-01-01 00:00:00")),
+            lines_of(questions_for_seed(1)))
+
+
+if __name__ == "__main__":
+    unittest.main()
