@@ -6,10 +6,12 @@ namespace {
 
 constexpr std::array<int, MAX_ATTEMPTS> ATTEMPT_POINTS = {10, 7, 5};
 
-// The learner must see everything so far before being asked to type.
+// The learner must see everything so far before being asked to type; if
+// that cannot be written, nobody is there to answer and nothing is read.
 bool answered_right(const question& q, const drill_io& io)
 {
-    std::fflush(io.out);
+    if (std::fflush(io.out) != 0)
+        return false;
     const std::optional<int> entered = read_answer(io.in);
     return entered && *entered == q.expected;
 }

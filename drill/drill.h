@@ -51,8 +51,13 @@ struct drill_io {
 // stdin, stdout, std::rand, the console's encoding and its key read.
 drill_io standard_drill_io();
 
-// Runs one drill through to the closing key press; returns the score.
+// Runs one drill through to the closing key press; returns the score. If
+// the output cannot be written it stops asking and does not wait.
 int run_drill(const drill_io& io);
+
+// 0 after a drill written out in full; otherwise says so on stderr and
+// gives EXIT_FAILURE.
+int exit_status(const drill_io& io);
 
 std::string_view verdict_for(int score);
 

@@ -37,10 +37,12 @@ int run_drill(const drill_io& io)
             make_question(state.question_log, state.question_no, io.gen);
         state.score += ask_question(q, io);
         ++state.question_no;
-    } while (state.question_no != QUESTION_COUNT);
+    } while (state.question_no != QUESTION_COUNT && !std::ferror(io.out));
 
+    // With the output lost (a full disk, a closed pipe) the learner sees
+    // nothing, so there is nothing to wait for.
     write_line(io.out, verdict_for(state.score));
-    std::fflush(io.out);
-    io.read_key();
+    if (std::fflush(io.out) == 0)
+        io.read_key();
     return state.score;
 }

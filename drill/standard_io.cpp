@@ -16,3 +16,11 @@ drill_io standard_drill_io()
     return {stdin, stdout, console_text_encoding(), {draw_rand, nullptr},
             read_key};
 }
+
+int exit_status(const drill_io& io)
+{
+    if (!std::ferror(io.out))
+        return EXIT_SUCCESS;
+    std::fputs("drill: cannot write to standard output\n", stderr);
+    return EXIT_FAILURE;
+}

@@ -10,15 +10,15 @@ namespace {
 // compile time, so the two can never drift apart.
 //
 // 输入计算结果:
-constexpr char GBK_ENTER_RESULT[] =
+constexpr std::string_view GBK_ENTER_RESULT =
     "\xca\xe4\xc8\xeb\xbc\xc6\xcb\xe3\xbd\xe1\xb9\xfb:";
 // 回答正确!
-constexpr char GBK_CORRECT[] = "\xbb\xd8\xb4\xf0\xd5\xfd\xc8\xb7!";
+constexpr std::string_view GBK_CORRECT = "\xbb\xd8\xb4\xf0\xd5\xfd\xc8\xb7!";
 // 错误,请重新回答:
-constexpr char GBK_WRONG_TRY_AGAIN[] =
+constexpr std::string_view GBK_WRONG_TRY_AGAIN =
     "\xb4\xed\xce\xf3,\xc7\xeb\xd6\xd8\xd0\xc2\xbb\xd8\xb4\xf0:";
 // 错误,正确答案: (followed by the result and a line feed)
-constexpr char GBK_WRONG_ANSWER_IS[] =
+constexpr std::string_view GBK_WRONG_ANSWER_IS =
     "\xb4\xed\xce\xf3,\xd5\xfd\xc8\xb7\xb4\xf0\xb0\xb8: ";
 
 struct gbk_char {
@@ -47,13 +47,14 @@ constexpr std::array<gbk_char, 16> GBK_CHARS = {{
     {0xb0, 0xb8, U'\u6848'},  // 案
 }};
 
-// A GBK text of N - 1 bytes becomes at most 3/2 as many UTF-8 bytes:
-// each two-byte character here lies in U+0800..U+FFFF, three bytes long.
-template <std::size_t N>
+// Room for the longest text: each two-byte GBK character here lies in
+// U+0800..U+FFFF and so takes three bytes in UTF-8.
 struct utf8_text {
-    std::array<char, N * 3 / 2> bytes{};
+    std::array<char, 48> bytes{};
     std::size_t size = 0;
-    bool complete = true;  // false if a character is missing from GBK_CHARS
+    bool complete = true;  // false if a character is missing or room ran out
+
+    [[nodiscard]] constexpr std::string_view view() const { return {bytes.data(), size}; }
 };
 
 constexpr char32_t code_point_of(unsigned char lead, unsigned char trail)
@@ -70,17 +71,22 @@ constexpr char low_byte(char32_t value)
     return static_cast<char>(static_cast<unsigned char>(value & 0xffU));
 }
 
-template <std::size_t N>
-constexpr utf8_text<N> to_utf8(const char (&gbk)[N])
+constexpr utf8_text to_utf8(std::string_view gbk)
 {
-    utf8_text<N> out;
-    for (std::size_t i = 0; i + 1 < N; ++i) {
+    utf8_text out;
+    for (std::size_t i = 0; i < gbk.size(); ++i) {
+        if (out.size + 3 > out.bytes.size()) {
+            out.complete = false;
+            break;
+        }
         const auto lead = static_cast<unsigned char>(gbk[i]);
         if (lead < 0x80) {
             out.bytes[out.size++] = gbk[i];
             continue;
         }
-        const auto trail = static_cast<unsigned char>(gbk[++i]);
+        unsigned char trail = 0;
+        if (++i < gbk.size())
+            trail = static_cast<unsigned char>(gbk[i]);
         const char32_t cp = code_point_of(lead, trail);
         if (cp < 0x800 || cp > 0xffff)
             out.complete = false;
@@ -101,34 +107,21 @@ static_assert(UTF8_ENTER_RESULT.complete && UTF8_CORRECT.complete &&
                   UTF8_WRONG_ANSWER_IS.complete,
               "a GBK character of the texts is missing from GBK_CHARS");
 
-template <std::size_t N>
-constexpr std::string_view view_of(const char (&text)[N])
-{
-    return {text, N - 1};
-}
-
-template <std::size_t N>
-constexpr std::string_view view_of(const utf8_text<N>& text)
-{
-    return {text.bytes.data(), text.size};
-}
-
 constexpr drill_texts GBK_TEXTS = {
-    view_of(GBK_ENTER_RESULT),
-    view_of(GBK_CORRECT),
-    view_of(GBK_WRONG_TRY_AGAIN),
-    view_of(GBK_WRONG_ANSWER_IS),
+    GBK_ENTER_RESULT,
+    GBK_CORRECT,
+    GBK_WRONG_TRY_AGAIN,
+    GBK_WRONG_ANSWER_IS,
 };
 
 constexpr drill_texts UTF8_TEXTS = {
-    view_of(UTF8_ENTER_RESULT),
-    view_of(UTF8_CORRECT),
-    view_of(UTF8_WRONG_TRY_AGAIN),
-    view_of(UTF8_WRONG_ANSWER_IS),
+    UTF8_ENTER_RESULT.view(),
+    UTF8_CORRECT.view(),
+    UTF8_WRONG_TRY_AGAIN.view(),
+    UTF8_WRONG_ANSWER_IS.view(),
 };
 
 }  // namespace
-
 const drill_texts& texts_for(text_encoding encoding)
 {
     return encoding == text_encoding::utf8 ? UTF8_TEXTS : GBK_TEXTS;

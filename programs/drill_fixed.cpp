@@ -4,6 +4,7 @@
 
 int main()
 {
-    run_drill(standard_drill_io());
-    return 0;
+    const drill_io io = standard_drill_io();
+    run_drill(io);
+    return exit_status(io);
 }

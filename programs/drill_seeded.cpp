@@ -8,6 +8,7 @@
 int main()
 {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    run_drill(standard_drill_io());
-    return 0;
+    const drill_io io = standard_drill_io();
+    run_drill(io);
+    return exit_status(io);
 }

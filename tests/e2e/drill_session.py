@@ -120,7 +120,8 @@ class Drill:
     """One run of a program.
 
     stdin: "tty" (answers typed into the terminal), "pipe" (given at once
-    in `answers`, then closed) or a file path. stdout: "tty" or "pipe".
+    in `answers`, then closed), "closed" (no descriptor 0 at all) or a file
+    path. stdout: "tty", "pipe" or a file descriptor to write to.
     controlling_tty=False starts it in a session of its own with no
     terminal at all."""
 
@@ -139,7 +140,17 @@ class Drill:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
         stdin_file = None
-        if stdin == "tty":
+        stdout_arg = slave if stdout == "tty" else subprocess.PIPE
+        if stdout not in ("tty", "pipe"):
+            stdout_arg = stdout
+        if stdin == "closed":
+            stdin_arg = None
+            preexec = take_terminal
+
+            def take_terminal():
+                preexec()
+                os.close(0)
+        elif stdin == "tty":
             stdin_arg = slave
         elif stdin == "pipe":
             stdin_arg = subprocess.PIPE
@@ -149,7 +160,7 @@ class Drill:
         self.proc = subprocess.Popen(
             [*wrapper, program or DRILL_FIXED],
             stdin=stdin_arg,
-            stdout=slave if stdout == "tty" else subprocess.PIPE,
+            stdout=stdout_arg,
             stderr=slave,
             env=env,
             start_new_session=True,

@@ -118,6 +118,21 @@ std::string question_lines(const std::string& out)
     return lines;
 }
 
+TEST(RunDrill, StopsAskingAndDoesNotWaitWhenTheOutputIsLost)
+{
+    memory_drill drill(ten_questions(), "1\n2\n3\n");
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    drill_io io = drill.io();
+    io.out = full;
+    EXPECT_EQ(run_drill(io), 0);
+    EXPECT_EQ(exit_status(io), EXIT_FAILURE);
+    EXPECT_EQ(last_key_reads.count, 0);
+    EXPECT_EQ(drill.gen.draws(), 3U);  // only the first question was drawn
+    EXPECT_EQ(drill.streams.remaining_input(), "1\n2\n3\n");
+    std::fclose(full);
+}
+
 TEST(RunDrill, QuestionsDoNotDependOnTheAnswers)
 {
     const auto script = script_of({{1, 1, 0}, {1, 1, 0}, {2, 2, 0},
