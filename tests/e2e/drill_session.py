@@ -131,6 +131,9 @@ class Drill:
         self.master, self.slave = os.openpty()
         self.initial_attrs = termios.tcgetattr(self.slave)
         env = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC"}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         env.update(extra_env or {})
 
         slave = self.slave
