@@ -1,0 +1,36 @@
+# Installed as console games are on Debian: the programs in games/ under
+# the prefix, a manual page in section 6. Nothing else goes with a plain
+# `cmake --install`; the Debian documents come only with the package.
+set(DRILL_INSTALL_BINDIR games CACHE STRING
+    "Directory under the prefix that the programs are installed into")
+
+install(TARGETS drill_fixed drill_seeded
+    RUNTIME DESTINATION ${DRILL_INSTALL_BINDIR} COMPONENT drill)
+
+if(WIN32)
+    return()
+endif()
+
+# Compressed, as Debian expects them; -n keeps the build reproducible.
+find_program(GZIP gzip REQUIRED)
+set(DRILL_MAN_DIR ${PROJECT_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${DRILL_MAN_DIR})
+add_custom_command(
+    OUTPUT ${DRILL_MAN_DIR}/drill_fixed.6.gz
+    COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/man/drill_fixed.6 > ${DRILL_MAN_DIR}/drill_fixed.6.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/drill_fixed.6)
+add_custom_target(drill_man ALL DEPENDS ${DRILL_MAN_DIR}/drill_fixed.6.gz)
+# One page describes both programs.
+file(CREATE_LINK drill_fixed.6.gz ${DRILL_MAN_DIR}/drill_seeded.6.gz SYMBOLIC)
+
+install(FILES ${DRILL_MAN_DIR}/drill_fixed.6.gz ${DRILL_MAN_DIR}/drill_seeded.6.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT drill)
+
+add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+add_custom_target(drill_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_docs EXCLUDE_FROM_ALL)

@@ -1,0 +1,29 @@
+# `cpack` (or the package preset) builds a Debian package of the install.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME drill)
+set(CPACK_PACKAGE_VENDOR "The drill developers")
+set(CPACK_PACKAGE_CONTACT "The drill developers <drill@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arithmetic drill for the text console")
+# Kept within 80 columns, as dpkg shows it.
+set(CPACK_PACKAGE_DESCRIPTION "\
+A learner answers ten addition or subtraction questions, with operands
+and results from 0 to 50, and has three attempts at each, worth 10, 7
+and 5 points. The drill then gives a one-word verdict on the total. The
+prompts and feedback are in Chinese, written as UTF-8 or GBK to follow
+the locale.
+
+drill_fixed asks the same questions on every run, drill_seeded different
+ones on runs started in different seconds.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL drill debian_docs)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)

@@ -1,0 +1,75 @@
+"""The Debian package, as a user installs it: lintian finds no errors, the
+manual pages render cleanly, and the unpacked drill_fixed runs a whole
+drill in a terminal.
+
+Usage: DRILL_DEB=path/to/drill_*.deb python3 tests/package/test_package.py
+"""
+
+import gzip
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+DEB = os.environ["DRILL_DEB"]
+ROOT = tempfile.mkdtemp(prefix="drill-deb-")
+subprocess.run(["dpkg-deb", "-x", DEB, ROOT], check=True)
+
+# The pseudo-terminal harness of the end-to-end tests, aimed at the
+# unpacked programs.
+os.environ["DRILL_FIXED"] = os.path.join(ROOT, "usr/games/drill_fixed")
+os.environ["DRILL_SEEDED"] = os.path.join(ROOT, "usr/games/drill_seeded")
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+from drill_session import (Drill, answers_for, questions_for_seed,  # noqa: E402
+                           transcript)
+
+MAN6 = os.path.join(ROOT, "usr/share/man/man6")
+
+
+class Package(unittest.TestCase):
+    def test_lintian_finds_no_errors(self):
+        result = subprocess.run(["lintian", "--fail-on", "error", DEB],
+                                capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_contents_are_the_programs_their_pages_and_the_documents(self):
+        found = sorted(os.path.relpath(os.path.join(d, f), ROOT)
+                       for d, _, files in os.walk(ROOT) for f in files)
+        self.assertEqual(found, [
+            "usr/games/drill_fixed", "usr/games/drill_seeded",
+            "usr/share/doc/drill/changelog.gz", "usr/share/doc/drill/copyright",
+            "usr/share/man/man6/drill_fixed.6.gz",
+            "usr/share/man/man6/drill_seeded.6.gz"])
+
+    def test_each_manual_page_renders_without_warnings(self):
+        for page in ("drill_fixed.6.gz", "drill_seeded.6.gz"):
+            with self.subTest(page=page):
+                path = os.path.join(MAN6, page)
+                source = gzip.open(path).read()
+                lint = subprocess.run(["mandoc", "-T", "lint", "-W", "warning"],
+                                      input=source, capture_output=True)
+                self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
+                shown = subprocess.run(["man", "-l", path], capture_output=True,
+                                       env={**os.environ, "MANWIDTH": "80"})
+                self.assertEqual(shown.returncode, 0, shown.stderr)
+                self.assertEqual(shown.stderr, b"")
+                text = re.sub(".\b", "", shown.stdout.decode())  # overstrikes
+                for needed in ("drill_seeded", "SMART", "TRY AGAIN", "EXIT STATUS"):
+                    self.assertIn(needed, text)
+
+    def test_unpacked_drill_fixed_runs_a_whole_drill(self):
+        questions = questions_for_seed(1)
+        misses = [0] * 9 + [3]
+        with Drill(stdin="pipe", stdout="pipe",
+                   answers=answers_for(questions, misses)) as drill:
+            drill.wait_for_key_mode()
+            drill.type(b"k")
+            self.assertEqual(drill.wait(), 0)
+            self.assertEqual(drill.output(), transcript(questions, misses))
+            self.assertTrue(drill.output().endswith(b"\n\nSMART\n"))
+
+
+if __name__ == "__main__":
+    unittest.main()
