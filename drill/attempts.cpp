@@ -20,21 +20,20 @@ bool answered_right(const question& q, const drill_io& io)
 
 int ask_question(const question& q, const drill_io& io)
 {
-    const drill_texts& texts = texts_for(io.encoding);
+    const drill_texts& texts = texts_for(io.output.encoding);
     std::fputs(q.text.data(), io.out);
     std::fputc('\n', io.out);
-    write_line(io.out, texts.enter_result);
+    write_text_line(io.output, io.out, texts.enter_result);
 
     for (std::size_t attempt = 0; attempt < ATTEMPT_POINTS.size(); ++attempt) {
         if (attempt > 0)
-            write_line(io.out, texts.wrong_try_again);
+            write_text_line(io.output, io.out, texts.wrong_try_again);
         if (answered_right(q, io)) {
-            write_line(io.out, texts.correct);
+            write_text_line(io.output, io.out, texts.correct);
             return ATTEMPT_POINTS[attempt];
         }
     }
-    std::fwrite(texts.wrong_answer_is.data(), 1, texts.wrong_answer_is.size(),
-                io.out);
+    io.output.write(io.out, texts.wrong_answer_is);
     std::fprintf(io.out, "%d\n", q.expected);
     return 0;
 }

@@ -43,12 +43,12 @@ struct generator {
 struct drill_io {
     std::FILE* in;
     std::FILE* out;
-    text_encoding encoding;
+    console_output output;
     generator gen;
     int (*read_key)();
 };
 
-// stdin, stdout, std::rand, the console's encoding and its key read.
+// stdin, stdout, std::rand, and the console's output and key read.
 drill_io standard_drill_io();
 
 // Runs one drill through to the closing key press; returns the score. If

@@ -13,7 +13,7 @@ int draw_rand(void* /*context*/)
 
 drill_io standard_drill_io()
 {
-    return {stdin, stdout, console_text_encoding(), {draw_rand, nullptr},
+    return {stdin, stdout, open_console_output(), {draw_rand, nullptr},
             read_key};
 }
 

@@ -129,6 +129,13 @@ const drill_texts& texts_for(text_encoding encoding)
 
 void write_line(std::FILE* out, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), out);
+    write_bytes(out, text);
+    std::fputc('\n', out);
+}
+
+void write_text_line(const console_output& output, std::FILE* out,
+                     std::string_view text)
+{
+    output.write(out, text);
     std::fputc('\n', out);
 }

@@ -17,3 +17,7 @@ const drill_texts& texts_for(text_encoding encoding);
 
 // Writes text and one line feed, as puts does but to any stream.
 void write_line(std::FILE* out, std::string_view text);
+
+// The same for one of the texts above, the way the console takes them.
+void write_text_line(const console_output& output, std::FILE* out,
+                     std::string_view text);

@@ -144,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lcg gen;
     key_reads = 0;
-    const drill_io io = {in, out, text_encoding::gbk, {draw_lcg, &gen},
-                         fake_read_key};
+    const drill_io io = {in, out, {text_encoding::gbk, write_bytes},
+                         {draw_lcg, &gen}, fake_read_key};
     const int score = run_drill(io);
     std::fclose(out);
     std::fclose(in);

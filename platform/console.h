@@ -1,11 +1,25 @@
-// What the drill needs from the console it runs on: the text encoding its
-// output should be in, and a single unbuffered, unechoed key press.
+// What the drill needs from the console it runs on: how its texts reach
+// the screen, and a single unbuffered, unechoed key press.
 #pragma once
+
+#include <cstdio>
+#include <string_view>
 
 enum class text_encoding { gbk, utf8 };
 
+struct console_output {
+    text_encoding encoding;  // which form of the texts to write
+    void (*write)(std::FILE* out, std::string_view text);
+};
+
+// The texts as bytes, through the stream like everything else.
+inline void write_bytes(std::FILE* out, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
 // Decided once at start-up, before the first text is written.
-text_encoding console_text_encoding();
+console_output open_console_output();
 
 // Waits for one key pressed from now on, straight from the console rather
 // than standard input, without echo or Enter, and leaves the console as it

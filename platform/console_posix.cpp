@@ -94,12 +94,13 @@ int read_one_byte(int fd)
 
 }  // namespace
 
-text_encoding console_text_encoding()
+// The texts follow the locale's character set, as a terminal does.
+console_output open_console_output()
 {
     if (std::setlocale(LC_CTYPE, "") == nullptr)
-        return text_encoding::gbk;
+        return {text_encoding::gbk, write_bytes};
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    return utf8 ? text_encoding::utf8 : text_encoding::gbk;
+    return {utf8 ? text_encoding::utf8 : text_encoding::gbk, write_bytes};
 }
 
 int read_key()

@@ -16,7 +16,7 @@ DRILL_FIXED = os.environ["DRILL_FIXED"]
 DRILL_SEEDED = os.environ["DRILL_SEEDED"]
 
 # Long enough never to be hit by a working program; a hang fails the test.
-DEADLINE = 20.0
+DEADLINE = float(os.environ.get("DRILL_TEST_DEADLINE", "20"))
 
 ENTER_RESULT = "输入计算结果:"
 CORRECT = "回答正确!"
@@ -215,13 +215,13 @@ class Drill:
             if time.monotonic() > end:
                 self.kill()
                 raise AssertionError(f"timed out waiting for {what}; "
-                                     f"output so far: {self.output()!r}")
+                                     f"output ends: {self.output()[-400:]!r}")
             if self.proc.poll() is not None and not condition():
                 time.sleep(0.1)  # let the collectors catch up
                 if condition():
                     return
                 raise AssertionError(f"ended ({self.proc.returncode}) before {what}; "
-                                     f"output: {self.output()!r}")
+                                     f"output ends: {self.output()[-400:]!r}")
             time.sleep(0.01)
 
     def still_waiting(self, grace=0.3):

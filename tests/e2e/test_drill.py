@@ -1,5 +1,6 @@
 """Whole drills, as a learner meets them."""
 
+import subprocess
 import unittest
 
 from drill_session import (CORRECT, ENTER_RESULT, WRONG_TRY_AGAIN, Drill,
@@ -71,8 +72,13 @@ class PipedDrill(unittest.TestCase):
         misses = [0, 1, 2, 3, 0, 1, 2, 3, 0, 0]
         answers = answers_for(FIXED_QUESTIONS, misses)
         cases = [("C", "gbk"), ("POSIX", "gbk"), ("C.UTF-8", "utf-8"),
-                 ("no_SUCH.locale", "gbk")]
+                 ("no_SUCH.locale", "gbk"), ("zh_CN.UTF-8", "utf-8"),
+                 ("zh_CN.GBK", "gbk"), ("zh_CN.GB18030", "gbk")]
+        installed = subprocess.run(["locale", "-a"], capture_output=True,
+                                   text=True).stdout.lower().replace("-", "")
         for lang, encoding in cases:
+            if lang.startswith("zh_CN") and lang.lower().replace("-", "") not in installed:
+                continue  # not generated on this machine; CI generates them
             with self.subTest(lang=lang):
                 self.assertEqual(self.run_drill(answers, lang),
                                  transcript(FIXED_QUESTIONS, misses, encoding))

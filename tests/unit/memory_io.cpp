@@ -94,8 +94,8 @@ memory_drill::~memory_drill()
 
 drill_io memory_drill::io()
 {
-    return {streams.in(), streams.out(), encoding, gen.as_generator(),
-            fake_read_key};
+    return {streams.in(), streams.out(), {encoding, write_bytes},
+            gen.as_generator(), fake_read_key};
 }
 
 std::string hex(std::string_view bytes)

@@ -1,0 +1,154 @@
+"""The Windows programs under Wine, in a pseudo-terminal that Wine maps its
+console onto: what a learner at a Windows console meets."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+os.environ.setdefault("DRILL_FIXED", os.environ["DRILL_FIXED_EXE"])
+os.environ.setdefault("DRILL_SEEDED", os.environ["DRILL_SEEDED_EXE"])
+from drill_session import Drill, answers_for, transcript  # noqa: E402
+
+WINE = os.environ["WINE"]
+WINESERVER = os.environ["WINESERVER"]
+FIXED_EXE = os.environ["DRILL_FIXED_EXE"]
+PREFIX = tempfile.mkdtemp(prefix="drill-wine-")
+WINE_ENV = {"WINEPREFIX": PREFIX, "HOME": PREFIX, "WINEDEBUG": "-all",
+            "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+def setUpModule():
+    env = {**os.environ, **WINE_ENV}
+    # The first start builds the prefix; a persistent server keeps later
+    # starts quick.
+    subprocess.run([WINE, "wineboot", "--init"], env=env, check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=600)
+    subprocess.Popen([WINESERVER, "-p"], env=env)
+
+
+def tearDownModule():
+    subprocess.run([WINESERVER, "-k"], env={**os.environ, **WINE_ENV})
+    shutil.rmtree(PREFIX, ignore_errors=True)
+
+
+def msvcrt_questions():
+    """The ten questions of an unseeded run: the Windows runtime's rand is
+    the linear congruential generator below, starting from seed 1."""
+    state = 1
+
+    def rand():
+        nonlocal state
+        state = (state * 214013 + 2531011) & 0xFFFFFFFF
+        return (state >> 16) & 0x7FFF
+
+    asked = []
+    while len(asked) < 10:
+        left, right, op = rand() % 51, rand() % 51, rand() % 2
+        result = left + right if op == 0 else left - right
+        text = f"{left} {'+-'[op]} {right} = \n"
+        if 0 <= result <= 50 and text not in (t for t, _ in asked):
+            asked.append((text, result))
+    return asked
+
+
+QUESTIONS = msvcrt_questions()
+
+
+def screen_text(raw):
+    """What the terminal shows, from what Wine's console writes to it: it
+    hides the cursor around each update and moves over spaces."""
+    s = re.sub(rb"\x1b\[\?25[lh]", b"", raw)
+    s = re.sub(rb"\x1b\[K", b"", s)
+    s = re.sub(rb"\x1b\[(\d*)C", lambda m: b" " * int(m.group(1) or 1), s)
+    s = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b"", s)
+    return s.replace(b"\r", b"").decode("utf-8")
+
+
+def wine_drill(**kwargs):
+    return Drill(FIXED_EXE, wrapper=(WINE,), extra_env=WINE_ENV, **kwargs)
+
+
+def screen(drill):
+    return screen_text(drill.terminal.bytes())
+
+
+def wait_for_screen(drill, text, count=1):
+    drill._wait(lambda: screen(drill).count(text) >= count, f"{text!r} shown")
+
+
+def type_keys(drill, keys):
+    """One key at a time, as at a keyboard."""
+    for key in keys:
+        drill.type(bytes([key]))
+
+
+class WindowsConsole(unittest.TestCase):
+    def finish(self, drill):
+        """The drill waits for a key after the verdict, and ends on it."""
+        self.assertTrue(drill.still_waiting(1.5))
+        drill.type(b"k")
+        self.assertEqual(drill.wait(), 0)
+        self.assertEqual(drill.attrs(), drill.initial_attrs)
+
+    def type_answers(self, drill, misses):
+        # Wine's console takes the terminal over (no echo, no line
+        # editing of its own) once the program first reads; keys typed
+        # before then would meet the terminal's own line discipline.
+        drill.wait_for_key_mode()
+        for k, ((_, result), m) in enumerate(zip(QUESTIONS, misses)):
+            wait_for_screen(drill, "输入计算结果:", k + 1)
+            type_keys(drill, answers_for([(None, result)], [m]).replace(b"\n", b"\r"))
+
+    def test_all_right_typed_at_the_console_is_smart(self):
+        with wine_drill(lang="C.UTF-8") as drill:
+            self.type_answers(drill, [0] * 10)
+            wait_for_screen(drill, "\nSMART\n")
+            self.assertEqual(screen(drill).count("回答正确!"), 10)
+            self.finish(drill)
+
+    def test_misses_show_the_result_in_the_right_characters_in_any_code_page(self):
+        # C.UTF-8 gives a console that does not show code page 936, so the
+        # texts go out as UTF-16; zh_CN gives one that does, so they go
+        # out as held. The terminal shows the same characters either way.
+        misses = [0, 1, 2, 3, 0, 1, 2, 3, 0, 0]
+        expected = transcript(QUESTIONS, misses, "utf-8").decode()
+        self.assertIn(f"错误,正确答案: {QUESTIONS[3][1]}\n", expected)
+        for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang), wine_drill(lang=lang) as drill:
+                self.type_answers(drill, misses)
+                wait_for_screen(drill, "\nPASS\n")  # 64 points
+                self.finish(drill)
+                # The answers typed are echoed on their own lines.
+                shown = "".join(line + "\n" for line in screen(drill).split("\n")
+                                if not line.isdigit())
+                self.assertEqual(shown, expected + "\n")
+
+    def test_keys_typed_before_the_verdict_do_not_count(self):
+        with wine_drill(lang="C.UTF-8") as drill:
+            self.type_answers(drill, [0] * 10)
+            type_keys(drill, b"xyz")
+            wait_for_screen(drill, "\nSMART\n")
+            self.finish(drill)
+
+    def test_redirected_output_is_the_gbk_bytes_as_held(self):
+        # Under Wine a console whose input and output are both redirected
+        # is not mapped onto the terminal, so the closing key cannot be
+        # typed here: the run is ended once its output is checked.
+        misses = [3, 2, 1, 0, 0, 0, 0, 0, 0, 0]
+        expected = transcript(QUESTIONS, misses).replace(b"\n", b"\r\n")
+        with wine_drill(lang="C.UTF-8", stdin="pipe", stdout="pipe",
+                        answers=answers_for(QUESTIONS, misses)) as drill:
+            drill.wait_for_output(b"\r\nGOOD\r\n")  # 82 points
+            self.assertTrue(drill.still_waiting(1.5))
+            self.assertEqual(drill.output(), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
