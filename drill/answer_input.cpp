@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/stream.h"
+
 namespace {
 
 // The C locale's white space, whatever locale the program runs in.
@@ -18,23 +20,23 @@ bool is_digit(int c)
 
 int skip_space(std::FILE* in)
 {
-    int c = std::getc(in);
+    int c = stream_getc(in);
     while (is_space(c))
-        c = std::getc(in);
+        c = stream_getc(in);
     return c;
 }
 
 void discard_token(std::FILE* in, int c)
 {
     while (c != EOF && !is_space(c))
-        c = std::getc(in);
+        c = stream_getc(in);
 }
 
 }  // namespace
 
 std::optional<int> read_answer(std::FILE* in)
 {
-    if (std::feof(in) || std::ferror(in))
+    if (stream_at_end(in))
         return std::nullopt;
     int c = skip_space(in);
     if (c == EOF)
@@ -42,7 +44,7 @@ std::optional<int> read_answer(std::FILE* in)
 
     const bool negative = c == '-';
     if (c == '+' || c == '-')
-        c = std::getc(in);
+        c = stream_getc(in);
     if (!is_digit(c)) {
         discard_token(in, c);
         return std::nullopt;
@@ -53,11 +55,13 @@ std::optional<int> read_answer(std::FILE* in)
     constexpr long long LIMIT = -static_cast<long long>(
         std::numeric_limits<int>::min());
     long long magnitude = 0;
-    for (; is_digit(c); c = std::getc(in)) {
+    for (; is_digit(c); c = stream_getc(in)) {
         if (magnitude <= LIMIT)
             magnitude = magnitude * 10 + (c - '0');
     }
-    if (c != EOF)
+    // A space or line end after the number would only be skipped by the
+    // next read; anything else is left for it.
+    if (c != EOF && !is_space(c))
         std::ungetc(c, in);
 
     const long long value = negative ? -magnitude : magnitude;

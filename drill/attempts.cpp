@@ -21,8 +21,7 @@ bool answered_right(const question& q, const drill_io& io)
 int ask_question(const question& q, const drill_io& io)
 {
     const drill_texts& texts = texts_for(io.output.encoding);
-    std::fputs(q.text.data(), io.out);
-    std::fputc('\n', io.out);
+    write_line(io.out, q.text.data());
     write_text_line(io.output, io.out, texts.enter_result);
 
     for (std::size_t attempt = 0; attempt < ATTEMPT_POINTS.size(); ++attempt) {
@@ -34,6 +33,8 @@ int ask_question(const question& q, const drill_io& io)
         }
     }
     io.output.write(io.out, texts.wrong_answer_is);
-    std::fprintf(io.out, "%d\n", q.expected);
+    std::array<char, 16> result{};
+    *put_decimal(result.data(), q.expected) = '\n';
+    std::fputs(result.data(), io.out);
     return 0;
 }

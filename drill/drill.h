@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdio>
-#include <string_view>
 
 #include "platform/console.h"
 
@@ -59,7 +58,7 @@ int run_drill(const drill_io& io);
 // gives EXIT_FAILURE.
 int exit_status(const drill_io& io);
 
-std::string_view verdict_for(int score);
+const char* verdict_for(int score);
 
 // Draws until a question is in range and new to this run; on return
 // question_log[question_no] holds its text.

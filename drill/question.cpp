@@ -1,6 +1,5 @@
-#include <cstring>
-
 #include "drill/drill.h"
+#include "drill/texts.h"
 
 namespace {
 
@@ -10,7 +9,7 @@ constexpr std::array<char, 2> OPERATOR_SYMBOLS = {'+', '-'};
 // so that a given sequence of values always yields the same questions.
 question draw_candidate(generator gen)
 {
-    question q{};
+    question q{};  // zero-filled, text included
     q.left = gen.draw(gen.context) % OPERAND_MODULUS;
     q.right = gen.draw(gen.context) % OPERAND_MODULUS;
     q.op_index = gen.draw(gen.context) % 2;
@@ -23,18 +22,26 @@ bool in_range(const question& q)
     return q.expected >= 0 && q.expected <= RESULT_MAX;
 }
 
+// The text "%d %c %d = \n" gives, built by hand: printf would be most of
+// the cost of a whole drill. Operands below 51 in size leave the text well
+// inside its buffer, and the rest of it stays zero.
 void format_text(question& q)
 {
-    std::snprintf(q.text.data(), q.text.size(), "%d %c %d = \n", q.left,
-                  OPERATOR_SYMBOLS[static_cast<std::size_t>(q.op_index)],
-                  q.right);
+    char* at = put_decimal(q.text.data(), q.left);
+    *at++ = ' ';
+    *at++ = OPERATOR_SYMBOLS[static_cast<std::size_t>(q.op_index)];
+    *at++ = ' ';
+    at = put_decimal(at, q.right);
+    for (const char c : {' ', '=', ' ', '\n'})
+        *at++ = c;
 }
 
-// Only the slots below question_no belong to this run so far.
+// Only the slots below question_no belong to this run so far. Every text
+// is zero-filled past its end, so equal slots are equal strings.
 bool asked_before(const question_log_slots& log, std::size_t question_no)
 {
     for (std::size_t k = 0; k < question_no; ++k) {
-        if (std::strcmp(log[k].data(), log[question_no].data()) == 0)
+        if (log[k] == log[question_no])
             return true;
     }
     return false;

@@ -1,11 +1,12 @@
 #include "drill/drill.h"
 #include "drill/texts.h"
+#include "platform/stream.h"
 
 namespace {
 
 struct verdict_row {
     int more_than;
-    std::string_view text;
+    const char* text;
 };
 
 // Tried from the top; a score that meets none of them gets VERDICT_OTHERWISE.
@@ -16,11 +17,11 @@ constexpr std::array<verdict_row, 4> VERDICT_TABLE = {{
     {69, "\nOK"},
     {59, "\nPASS"},
 }};
-constexpr std::string_view VERDICT_OTHERWISE = "\nTRY AGAIN";
+constexpr const char* VERDICT_OTHERWISE = "\nTRY AGAIN";
 
 }  // namespace
 
-std::string_view verdict_for(int score)
+const char* verdict_for(int score)
 {
     for (const verdict_row& row : VERDICT_TABLE) {
         if (score > row.more_than)
@@ -37,7 +38,7 @@ int run_drill(const drill_io& io)
             make_question(state.question_log, state.question_no, io.gen);
         state.score += ask_question(q, io);
         ++state.question_no;
-    } while (state.question_no != QUESTION_COUNT && !std::ferror(io.out));
+    } while (state.question_no != QUESTION_COUNT && !stream_failed(io.out));
 
     // With the output lost (a full disk, a closed pipe) the learner sees
     // nothing, so there is nothing to wait for.

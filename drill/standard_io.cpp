@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "drill/drill.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ drill_io standard_drill_io()
 
 int exit_status(const drill_io& io)
 {
-    if (!std::ferror(io.out))
+    if (!stream_failed(io.out))
         return EXIT_SUCCESS;
     std::fputs("drill: cannot write to standard output\n", stderr);
     return EXIT_FAILURE;

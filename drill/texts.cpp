@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
+
+#include "platform/stream.h"
 
 namespace {
 
@@ -47,14 +50,12 @@ constexpr std::array<gbk_char, 16> GBK_CHARS = {{
     {0xb0, 0xb8, U'\u6848'},  // 案
 }};
 
-// Room for the longest text: each two-byte GBK character here lies in
-// U+0800..U+FFFF and so takes three bytes in UTF-8.
+// Room for the longest text and its NUL: each two-byte GBK character here
+// lies in U+0800..U+FFFF and so takes three bytes in UTF-8.
 struct utf8_text {
     std::array<char, 48> bytes{};
     std::size_t size = 0;
     bool complete = true;  // false if a character is missing or room ran out
-
-    [[nodiscard]] constexpr std::string_view view() const { return {bytes.data(), size}; }
 };
 
 constexpr char32_t code_point_of(unsigned char lead, unsigned char trail)
@@ -75,7 +76,7 @@ constexpr utf8_text to_utf8(std::string_view gbk)
 {
     utf8_text out;
     for (std::size_t i = 0; i < gbk.size(); ++i) {
-        if (out.size + 3 > out.bytes.size()) {
+        if (out.size + 3 >= out.bytes.size()) {
             out.complete = false;
             break;
         }
@@ -107,18 +108,20 @@ static_assert(UTF8_ENTER_RESULT.complete && UTF8_CORRECT.complete &&
                   UTF8_WRONG_ANSWER_IS.complete,
               "a GBK character of the texts is missing from GBK_CHARS");
 
+// String literals, and zero-filled arrays with room to spare: all of them
+// NUL-terminated.
 constexpr drill_texts GBK_TEXTS = {
-    GBK_ENTER_RESULT,
-    GBK_CORRECT,
-    GBK_WRONG_TRY_AGAIN,
-    GBK_WRONG_ANSWER_IS,
+    GBK_ENTER_RESULT.data(),
+    GBK_CORRECT.data(),
+    GBK_WRONG_TRY_AGAIN.data(),
+    GBK_WRONG_ANSWER_IS.data(),
 };
 
 constexpr drill_texts UTF8_TEXTS = {
-    UTF8_ENTER_RESULT.view(),
-    UTF8_CORRECT.view(),
-    UTF8_WRONG_TRY_AGAIN.view(),
-    UTF8_WRONG_ANSWER_IS.view(),
+    UTF8_ENTER_RESULT.bytes.data(),
+    UTF8_CORRECT.bytes.data(),
+    UTF8_WRONG_TRY_AGAIN.bytes.data(),
+    UTF8_WRONG_ANSWER_IS.bytes.data(),
 };
 
 }  // namespace
@@ -127,15 +130,32 @@ const drill_texts& texts_for(text_encoding encoding)
     return encoding == text_encoding::utf8 ? UTF8_TEXTS : GBK_TEXTS;
 }
 
-void write_line(std::FILE* out, std::string_view text)
+char* put_decimal(char* at, int value)
 {
-    write_bytes(out, text);
-    std::fputc('\n', out);
+    std::array<char, 10> digits{};
+    unsigned magnitude = value < 0 ? 0U - static_cast<unsigned>(value)
+                                   : static_cast<unsigned>(value);
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10U);
+        magnitude /= 10U;
+    } while (magnitude != 0);
+    if (value < 0)
+        *at++ = '-';
+    while (count > 0)
+        *at++ = digits[--count];
+    return at;
+}
+
+void write_line(std::FILE* out, const char* text)
+{
+    std::fputs(text, out);
+    stream_putc('\n', out);
 }
 
 void write_text_line(const console_output& output, std::FILE* out,
-                     std::string_view text)
+                     const char* text)
 {
     output.write(out, text);
-    std::fputc('\n', out);
+    stream_putc('\n', out);
 }

@@ -2,22 +2,26 @@
 #pragma once
 
 #include <cstdio>
-#include <string_view>
 
 #include "platform/console.h"
 
+// NUL-terminated, so that they go out with fputs as everything else does.
 struct drill_texts {
-    std::string_view enter_result;     // after the question
-    std::string_view correct;          // any attempt
-    std::string_view wrong_try_again;  // after a first or second miss
-    std::string_view wrong_answer_is;  // after the third miss, then the result
+    const char* enter_result;     // after the question
+    const char* correct;          // any attempt
+    const char* wrong_try_again;  // after a first or second miss
+    const char* wrong_answer_is;  // after the third miss, then the result
 };
 
 const drill_texts& texts_for(text_encoding encoding);
 
+// Writes value in decimal at `at`, as "%d" would, and returns the end;
+// adds no NUL. Needs room for 11 characters.
+char* put_decimal(char* at, int value);
+
 // Writes text and one line feed, as puts does but to any stream.
-void write_line(std::FILE* out, std::string_view text);
+void write_line(std::FILE* out, const char* text);
 
 // The same for one of the texts above, the way the console takes them.
 void write_text_line(const console_output& output, std::FILE* out,
-                     std::string_view text);
+                     const char* text);

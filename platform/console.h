@@ -3,19 +3,18 @@
 #pragma once
 
 #include <cstdio>
-#include <string_view>
 
 enum class text_encoding { gbk, utf8 };
 
 struct console_output {
     text_encoding encoding;  // which form of the texts to write
-    void (*write)(std::FILE* out, std::string_view text);
+    void (*write)(std::FILE* out, const char* text);  // a NUL-terminated text
 };
 
 // The texts as bytes, through the stream like everything else.
-inline void write_bytes(std::FILE* out, std::string_view text)
+inline void write_bytes(std::FILE* out, const char* text)
 {
-    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputs(text, out);
 }
 
 // Decided once at start-up, before the first text is written.

@@ -1,6 +1,7 @@
 // The console on Windows: the console runtime's own key read, and the
 // console's code page for the texts.
 #include <array>
+#include <cstring>
 
 #include <conio.h>
 #include <windows.h>
@@ -25,27 +26,27 @@ bool is_console(HANDLE handle)
 // The C runtime would pass a console the bytes through its own locale,
 // which for the "C" locale mangles every byte above 0x7f, so texts go to
 // the console directly; stdio is flushed first to keep the order.
-void write_console_bytes(std::FILE* out, std::string_view gbk)
+void write_console_bytes(std::FILE* out, const char* gbk)
 {
     std::fflush(out);
     DWORD written = 0;
-    WriteFile(standard_output(), gbk.data(), static_cast<DWORD>(gbk.size()),
+    WriteFile(standard_output(), gbk, static_cast<DWORD>(std::strlen(gbk)),
               &written, nullptr);
 }
 
 // For a console that shows another code page: the same characters, handed
 // over as UTF-16, so no console setting needs changing (or restoring).
-void write_wide(std::FILE* out, std::string_view gbk)
+void write_wide(std::FILE* out, const char* gbk)
 {
     std::array<wchar_t, 64> wide{};
-    const int length = MultiByteToWideChar(
-        GBK_CODE_PAGE, 0, gbk.data(), static_cast<int>(gbk.size()),
-        wide.data(), static_cast<int>(wide.size()));
+    const int length = MultiByteToWideChar(GBK_CODE_PAGE, 0, gbk, -1,
+                                           wide.data(),
+                                           static_cast<int>(wide.size()));
     std::fflush(out);
     DWORD written = 0;
-    if (length > 0)
+    if (length > 1)  // the count includes the NUL
         WriteConsoleW(standard_output(), wide.data(),
-                      static_cast<DWORD>(length), &written, nullptr);
+                      static_cast<DWORD>(length - 1), &written, nullptr);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(ReadAnswer, LeavesTheRestOfTheLineForTheNextRead)
 {
     memory_streams streams("5 6\nnext");
     EXPECT_EQ(read_answer(streams.in()), 5);
-    EXPECT_EQ(streams.remaining_input(), " 6\nnext");
+    EXPECT_EQ(streams.remaining_input(), "6\nnext");
 }
 
 TEST(ReadAnswer, AtTheEndOfInputEveryReadFailsAtOnce)

@@ -72,7 +72,7 @@ TEST(AskQuestion, LeavesWhatFollowsTheRightAnswerForTheNextQuestion)
     const question q = question_of(9, 4, 1);
     memory_drill drill({}, "5 6\n");
     EXPECT_EQ(ask_question(q, drill.io()), 10);
-    EXPECT_EQ(drill.streams.remaining_input(), " 6\n");
+    EXPECT_EQ(drill.streams.remaining_input(), "6\n");
 }
 
 TEST(AskQuestion, WritesUTF8WhenAskedTo)

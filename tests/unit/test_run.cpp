@@ -19,7 +19,7 @@ TEST(VerdictFor, BandBounds)
         {0, "\nTRY AGAIN"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(verdict_for(c.score), c.text) << c.score;
+        EXPECT_STREQ(verdict_for(c.score), c.text) << c.score;
 }
 
 // Question k (0 to 9) is k + 1 = k + 1 for these runs.

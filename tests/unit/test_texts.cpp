@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <string>
 
 #include "drill/texts.h"
@@ -28,7 +29,7 @@ std::string utf8_to_gbk(const std::string& utf8)
 }
 
 struct text_case {
-    std::string_view drill_texts::*member;
+    const char* drill_texts::*member;
     const char* utf8;
 };
 
@@ -46,7 +47,7 @@ TEST(Texts, UTF8FormsAreTheCharactersOfTheGBKTexts)
         EXPECT_EQ(hex(texts_for(text_encoding::gbk).*c.member),
                   hex(expected_gbk))
             << c.utf8;
-        EXPECT_EQ(texts_for(text_encoding::utf8).*c.member, c.utf8);
+        EXPECT_STREQ(texts_for(text_encoding::utf8).*c.member, c.utf8);
     }
 }
 
@@ -56,6 +57,16 @@ TEST(Texts, PunctuationIsOneByteASCII)
               "bbd8b4f0d5fdc8b721");
     EXPECT_EQ(hex(texts_for(text_encoding::gbk).wrong_try_again),
               "b4edcef32cc7ebd6d8d0c2bbd8b4f03a");
+}
+
+TEST(Texts, PutDecimalWritesWhatPercentDWould)
+{
+    for (const int value : {0, 7, 10, 50, 99, -1, -50, 2147483647,
+                            -2147483647 - 1}) {
+        std::array<char, 12> buffer{};
+        char* end = put_decimal(buffer.data(), value);
+        EXPECT_EQ(std::string(buffer.data(), end), std::to_string(value));
+    }
 }
 
 TEST(Texts, WriteLineAddsExactlyOneLineFeed)

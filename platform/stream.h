@@ -1,0 +1,22 @@
+// Character input and output on a stream without taking its lock on every
+// call: the program has one thread, and reads its answers a character at
+// a time.
+#pragma once
+
+#include <cstdio>
+
+#ifdef _WIN32
+
+inline int stream_getc(std::FILE* in) { return _getc_nolock(in); }
+inline int stream_putc(int c, std::FILE* out) { return _putc_nolock(c, out); }
+inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
+inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
+
+#else
+
+inline int stream_getc(std::FILE* in) { return getc_unlocked(in); }
+inline int stream_putc(int c, std::FILE* out) { return putc_unlocked(c, out); }
+inline bool stream_at_end(std::FILE* in) { return feof_unlocked(in) != 0; }
+inline bool stream_failed(std::FILE* s) { return ferror_unlocked(s) != 0; }
+
+#endif
