@@ -40,9 +40,9 @@ int run_drill(const drill_io& io)
         ++state.question_no;
     } while (state.question_no != QUESTION_COUNT && !stream_failed(io.out));
 
+    write_line(io.out, verdict_for(state.score));
     // With the output lost (a full disk, a closed pipe) the learner sees
     // nothing, so there is nothing to wait for.
-    write_line(io.out, verdict_for(state.score));
     if (std::fflush(io.out) == 0)
         io.read_key();
     return state.score;
