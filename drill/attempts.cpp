@@ -34,7 +34,7 @@ int ask_question(const question& q, const drill_io& io)
     }
     io.output.write(io.out, texts.wrong_answer_is);
     std::array<char, 16> result{};
-    *put_decimal(result.data(), q.expected) = '\n';
-    std::fputs(result.data(), io.out);
+    put_decimal(result.data(), q.expected);
+    write_line(io.out, result.data());
     return 0;
 }

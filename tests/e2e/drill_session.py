@@ -138,21 +138,16 @@ class Drill:
 
         slave = self.slave
 
-        def take_terminal():
+        def set_up_child():
             if controlling_tty:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+            if stdin == "closed":
+                os.close(0)
 
         stdin_file = None
-        stdout_arg = slave if stdout == "tty" else subprocess.PIPE
-        if stdout not in ("tty", "pipe"):
-            stdout_arg = stdout
+        stdout_arg = {"tty": slave, "pipe": subprocess.PIPE}.get(stdout, stdout)
         if stdin == "closed":
             stdin_arg = None
-            preexec = take_terminal
-
-            def take_terminal():
-                preexec()
-                os.close(0)
         elif stdin == "tty":
             stdin_arg = slave
         elif stdin == "pipe":
@@ -167,7 +162,7 @@ class Drill:
             stderr=slave,
             env=env,
             start_new_session=True,
-            preexec_fn=take_terminal,
+            preexec_fn=set_up_child,
         )
         if stdin_file:
             stdin_file.close()
