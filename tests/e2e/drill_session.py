@@ -23,7 +23,8 @@ CORRECT = "回答正确!"
 WRONG_TRY_AGAIN = "错误,请重新回答:"
 WRONG_ANSWER_IS = "错误,正确答案: {}\n"
 
-_libc = ctypes.CDLL(None)
+_libc = ctypes.CDLL(None, use_errno=True)
+PR_SET_PDEATHSIG = 1
 
 
 def questions_for_seed(seed=1):
@@ -139,6 +140,9 @@ class Drill:
         slave = self.slave
 
         def set_up_child():
+            # Should the harness itself be killed (a CTest timeout, say),
+            # the program goes with it rather than living on.
+            _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
             if controlling_tty:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             if stdin == "closed":

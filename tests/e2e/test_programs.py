@@ -1,18 +1,19 @@
 """How drill_fixed and drill_seeded choose their questions."""
 
 import calendar
-import shutil
+import os
 import unittest
 
 from drill_session import (DRILL_FIXED, DRILL_SEEDED, Drill, answers_for,
                            question_lines, questions_for_seed)
 
-FAKETIME = shutil.which("faketime")
+# Our own preloaded time(): it works in every build, sanitized ones included.
+FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
 
 
-def questions_asked(program, answers, wrapper=()):
+def questions_asked(program, answers, clock=None):
     with Drill(program, stdin="pipe", stdout="pipe", answers=answers,
-               controlling_tty=False, wrapper=wrapper) as drill:
+               controlling_tty=False, extra_env=clock) as drill:
         if drill.wait() != 0:
             raise AssertionError(f"{program} failed: {drill.output()!r}")
         return question_lines(drill.output())
@@ -31,19 +32,20 @@ class FixedProgram(unittest.TestCase):
                 self.assertEqual(questions_asked(DRILL_FIXED, answers), expected)
 
 
-@unittest.skipUnless(FAKETIME, "needs faketime (Debian package faketime)")
 class SeededProgram(unittest.TestCase):
-    # A clock frozen at a given second, so the test controls it exactly.
+    # A clock frozen at a given second (UTC), so the test controls it exactly.
     @staticmethod
-    def at(when):
-        return (FAKETIME, "-f", when)
+    def at(*when):
+        seconds = calendar.timegm(when + (0,) * (6 - len(when)))
+        return {"LD_PRELOAD": FIXED_TIME_LIBRARY,
+                "DRILL_FIXED_TIME": str(seconds)}
 
     def test_same_second_same_questions_other_second_other_questions(self):
-        second = "2026-12-22 10:00:00"
-        seed = calendar.timegm((2026, 12, 22, 10, 0, 0))
-        first = questions_asked(DRILL_SEEDED, b"", self.at(second))
-        again = questions_asked(DRILL_SEEDED, b"7\n8\n", self.at(second))
-        later = questions_asked(DRILL_SEEDED, b"", self.at("2026-12-22 10:00:01"))
+        second = (2026, 12, 22, 10, 0, 0)
+        seed = calendar.timegm(second)
+        first = questions_asked(DRILL_SEEDED, b"", self.at(*second))
+        again = questions_asked(DRILL_SEEDED, b"7\n8\n", self.at(*second))
+        later = questions_asked(DRILL_SEEDED, b"", self.at(2026, 12, 22, 10, 0, 1))
         self.assertEqual(first, lines_of(questions_for_seed(seed)))
         self.assertEqual(again, first)
         self.assertEqual(later, lines_of(questions_for_seed(seed + 1)))
@@ -51,8 +53,8 @@ class SeededProgram(unittest.TestCase):
 
     def test_seeding_keeps_every_question_rule(self):
         for day in range(1, 13):
-            when = f"2026-{day:02}-{day:02} {day:02}:{day:02}:{day:02}"
-            lines = questions_asked(DRILL_SEEDED, b"", self.at(when))
+            lines = questions_asked(DRILL_SEEDED, b"",
+                                    self.at(2026, day, day, day, day, day))
             self.assertEqual(len(lines), 10)
             self.assertEqual(len(set(lines)), 10)
             for line in lines:
@@ -63,7 +65,7 @@ class SeededProgram(unittest.TestCase):
 
     def test_fixed_program_ignores_the_clock(self):
         self.assertEqual(
-            questions_asked(DRILL_FIXED, b"", self.at("2030-01-01 00:00:00")),
+            questions_asked(DRILL_FIXED, b"", self.at(2030, 1, 1)),
             lines_of(questions_for_seed(1)))
 
 

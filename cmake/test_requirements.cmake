@@ -1,0 +1,30 @@
+# Everything the tests need, looked for at once, so that a machine without
+# some of it gets one message naming every missing Debian package rather
+# than one CMake error at a time. The programs themselves need none of it.
+find_package(GTest QUIET)
+find_package(Python3 QUIET COMPONENTS Interpreter)
+if(DRILL_VALGRIND_TESTS)
+    find_program(VALGRIND valgrind)
+endif()
+
+set(drill_missing_packages "")
+if(NOT GTest_FOUND)
+    list(APPEND drill_missing_packages libgtest-dev)
+endif()
+if(NOT Python3_Interpreter_FOUND)
+    list(APPEND drill_missing_packages python3)
+endif()
+if(DRILL_VALGRIND_TESTS AND NOT VALGRIND)
+    list(APPEND drill_missing_packages valgrind)
+endif()
+
+if(drill_missing_packages)
+    list(JOIN drill_missing_packages " " drill_missing_list)
+    message(FATAL_ERROR
+        "The tests need Debian packages that are not installed: "
+        "${drill_missing_list}\n"
+        "Install them with:\n"
+        "    sudo apt-get install ${drill_missing_list}\n"
+        "or configure with -DDRILL_BUILD_TESTS=OFF to build only the "
+        "programs.")
+endif()
