@@ -5,9 +5,11 @@ it or piped in, and with an oracle for what they must print."""
 import ctypes
 import fcntl
 import os
+import resource
 import select
 import signal
 import subprocess
+import sys
 import termios
 import threading
 import time
@@ -124,11 +126,14 @@ class Drill:
     in `answers`, then closed), "closed" (no descriptor 0 at all) or a file
     path. stdout: "tty", "pipe" or a file descriptor to write to.
     controlling_tty=False starts it in a session of its own with no
-    terminal at all."""
+    terminal at all. job="fg" or "bg" starts it as a job of a job-control
+    shell (job_shell.py) that holds the terminal's session, in the
+    foreground or the background, so that it can be stopped, continued
+    and moved between the two."""
 
     def __init__(self, program=None, *, stdin="tty", stdout="tty",
                  answers=b"", lang="C", controlling_tty=True, wrapper=(),
-                 extra_env=None):
+                 extra_env=None, job=None):
         self.master, self.slave = os.openpty()
         self.initial_attrs = termios.tcgetattr(self.slave)
         env = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC"}
@@ -143,6 +148,7 @@ class Drill:
             # Should the harness itself be killed (a CTest timeout, say),
             # the program goes with it rather than living on.
             _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             if controlling_tty:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             if stdin == "closed":
@@ -159,15 +165,31 @@ class Drill:
         else:
             stdin_file = open(stdin, "rb")
             stdin_arg = stdin_file
+        self.job_pid = None
+        shell = ()
+        pass_fds = ()
+        if job:
+            commands_r, self.commands = os.pipe()
+            self.events, events_w = os.pipe()
+            self.event_lines = b""
+            pass_fds = (commands_r, events_w)
+            shell = (sys.executable, os.path.join(os.path.dirname(__file__),
+                                                  "job_shell.py"),
+                     str(commands_r), str(events_w), job)
         self.proc = subprocess.Popen(
-            [*wrapper, program or DRILL_FIXED],
+            [*shell, *wrapper, program or DRILL_FIXED],
             stdin=stdin_arg,
             stdout=stdout_arg,
             stderr=slave,
             env=env,
             start_new_session=True,
             preexec_fn=set_up_child,
+            pass_fds=pass_fds,
         )
+        if job:
+            os.close(commands_r)
+            os.close(events_w)
+            self.job_pid = int(self.next_event().split()[1])
         if stdin_file:
             stdin_file.close()
         self.terminal = _Collector(self.master)
@@ -189,8 +211,13 @@ class Drill:
         return termios.tcgetattr(self.slave)
 
     def pending_input(self):
-        """Bytes typed into the terminal that nobody has read."""
+        """Bytes typed into the terminal that nobody has read. In line mode
+        the terminal counts only whole lines, so it is asked out of it."""
+        mode = self.attrs()
+        counting = [*mode[:3], mode[3] & ~termios.ICANON, *mode[4:]]
+        termios.tcsetattr(self.slave, termios.TCSANOW, counting)
         buf = fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0")
+        termios.tcsetattr(self.slave, termios.TCSANOW, mode)
         return int.from_bytes(buf, "little")
 
     def output(self):
@@ -231,10 +258,56 @@ class Drill:
         except subprocess.TimeoutExpired:
             return True
 
+    def blocked_in(self):
+        """The system call the program waits in (its number, as text):
+        "running" while it runs, "" once it has ended."""
+        try:
+            with open(f"/proc/{self.job_pid or self.proc.pid}/syscall") as f:
+                return f.read().split(" ", 1)[0].strip()
+        except OSError:
+            return ""
+
     def signal(self, sig):
-        self.proc.send_signal(sig)
+        if self.job_pid:
+            os.kill(self.job_pid, sig)
+        else:
+            self.proc.send_signal(sig)
+
+    # The job-control shell's side.
+    def next_event(self):
+        """The next line the job-control shell reports."""
+        end = time.monotonic() + DEADLINE
+        while b"\n" not in self.event_lines:
+            ready, _, _ = select.select([self.events], [], [], 0.05)
+            if ready:
+                chunk = os.read(self.events, 256)
+                if not chunk:
+                    raise AssertionError("the job-control shell ended")
+                self.event_lines += chunk
+            elif time.monotonic() > end:
+                self.kill()
+                raise AssertionError("timed out waiting for the job; output "
+                                     f"ends: {self.output()[-400:]!r}")
+        line, self.event_lines = self.event_lines.split(b"\n", 1)
+        return line.decode()
+
+    def wait_for_event(self, expected):
+        event = self.next_event()
+        if event != expected:
+            raise AssertionError(f"expected {expected!r}, the job gave {event!r}")
+
+    def command(self, line):
+        """fg, bg or shell (see job_shell.py), once it has been done."""
+        os.write(self.commands, (line + "\n").encode())
+        self.wait_for_event(f"done {line}")
 
     def wait(self):
+        if self.job_pid:
+            while True:
+                event = self.next_event()
+                if event.startswith("exit "):
+                    self.proc.wait(DEADLINE)
+                    return int(event.split()[1])
         try:
             status = self.proc.wait(DEADLINE)
         except subprocess.TimeoutExpired:
@@ -246,6 +319,11 @@ class Drill:
 
     def kill(self):
         if self.proc.poll() is None:
+            if self.job_pid:
+                try:
+                    os.killpg(self.job_pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
 
@@ -259,6 +337,9 @@ class Drill:
         self.terminal.join()
         os.close(self.master)
         os.close(self.slave)
+        if self.job_pid:
+            os.close(self.commands)
+            os.close(self.events)
 
     def __enter__(self):
         return self
