@@ -42,7 +42,10 @@ def main():
         os.close(events)
         os.close(tty)
         os.execvp(argv[0], argv)
-    os.setpgid(pid, pid)
+    try:
+        os.setpgid(pid, pid)  # both sides, as shells do, whichever runs first
+    except PermissionError:
+        pass  # the child has done it and gone on to exec
     if where == "fg":
         os.tcsetpgrp(tty, pid)
 
