@@ -1,6 +1,10 @@
+#include <cerrno>
+#include <cstring>
+
 #include "drill/answer_input.h"
 #include "drill/drill.h"
 #include "drill/texts.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -12,7 +16,13 @@ bool answered_right(const question& q, const drill_io& io)
 {
     if (std::fflush(io.out) != 0)
         return false;
-    const std::optional<int> entered = read_answer(io.in);
+    const bool failed_before = stream_failed(io.in);
+    const std::optional<int> entered = read_answer(io.in, io.output.encoding);
+    // Said once, as it happens, while errno still tells why; the remaining
+    // attempts then fail at once, as at the end of the input.
+    if (!failed_before && stream_failed(io.in))
+        std::fprintf(io.err, "drill: cannot read standard input: %s\n",
+                     std::strerror(errno));
     return entered && *entered == q.expected;
 }
 

@@ -42,20 +42,21 @@ struct generator {
 struct drill_io {
     std::FILE* in;
     std::FILE* out;
+    std::FILE* err;  // where a failed read is said
     console_output output;
     generator gen;
     int (*read_key)();
 };
 
-// stdin, stdout, std::rand, and the console's output and key read.
+// stdin, stdout, stderr, std::rand, and the console's output and key read.
 drill_io standard_drill_io();
 
 // Runs one drill through to the closing key press; returns the score. If
 // the output cannot be written it stops asking and does not wait.
 int run_drill(const drill_io& io);
 
-// 0 after a drill written out in full; otherwise says so on stderr and
-// gives EXIT_FAILURE.
+// 0 after a drill read and written out in full; EXIT_FAILURE after a read
+// error (said when it happened) or when the output was lost (said now).
 int exit_status(const drill_io& io);
 
 const char* verdict_for(int score);

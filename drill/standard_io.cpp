@@ -14,14 +14,15 @@ int draw_rand(void* /*context*/)
 
 drill_io standard_drill_io()
 {
-    return {stdin, stdout, open_console_output(), {draw_rand, nullptr},
-            read_key};
+    return {stdin, stdout, stderr, open_console_output(),
+            {draw_rand, nullptr}, read_key};
 }
 
 int exit_status(const drill_io& io)
 {
-    if (!stream_failed(io.out))
-        return EXIT_SUCCESS;
-    std::fputs("drill: cannot write to standard output\n", stderr);
-    return EXIT_FAILURE;
+    if (stream_failed(io.out)) {
+        std::fputs("drill: cannot write to standard output\n", io.err);
+        return EXIT_FAILURE;
+    }
+    return stream_failed(io.in) ? EXIT_FAILURE : EXIT_SUCCESS;
 }

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as the learner's input to a whole drill,
-// in memory, with a fixed generator. It checks what a learner relies on
-// from the output alone, with its own reading of the transcript.
+// in memory, with a fixed generator, once with the texts (and the reading
+// of fullwidth forms) in GBK and once in UTF-8. It checks what a learner
+// relies on from the output alone, with its own reading of the transcript.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -88,9 +89,9 @@ std::string_view expected_verdict(int score)
 }
 
 // One question's share of the transcript; returns its points.
-int check_question(transcript& t, std::array<int, QUESTION_COUNT>& asked, int k)
+int check_question(transcript& t, std::array<int, QUESTION_COUNT>& asked, int k,
+                   const drill_texts& texts)
 {
-    const drill_texts& texts = texts_for(text_encoding::gbk);
     const int left = t.number("left operand");
     const bool plus = t.take(" + ");
     if (!plus)
@@ -129,9 +130,8 @@ int check_question(transcript& t, std::array<int, QUESTION_COUNT>& asked, int k)
 
 std::array<char, 8192> output;
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+void run_and_check(const std::uint8_t* data, std::size_t size,
+                   text_encoding encoding)
 {
     // fmemopen needs at least one byte; an empty file stands for none.
     std::FILE* in = size > 0
@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lcg gen;
     key_reads = 0;
-    const drill_io io = {in, out, {text_encoding::gbk, write_bytes},
+    const drill_io io = {in, out, stderr, {encoding, write_bytes},
                          {draw_lcg, &gen}, fake_read_key};
     const int score = run_drill(io);
     std::fclose(out);
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<int, QUESTION_COUNT> asked{};
     int sum = 0;
     for (int k = 0; k < QUESTION_COUNT; ++k)
-        sum += check_question(t, asked, k);
+        sum += check_question(t, asked, k, texts_for(encoding));
     if (sum != score || score > 100)
         fail("score is not the sum of the points", t.rest);
     t.expect(expected_verdict(sum), "verdict");
@@ -162,5 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("output after the verdict", t.rest);
     if (key_reads != 1)
         fail("the key was not read exactly once", t.rest);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    run_and_check(data, size, text_encoding::gbk);
+    run_and_check(data, size, text_encoding::utf8);
     return 0;
 }

@@ -31,15 +31,44 @@ bool names_c_locale(const char* name)
     return locale == "C" || locale == "POSIX";
 }
 
+bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (lower(a[k]) != lower(b[k]))
+            return false;
+    }
+    return true;
+}
+
+// A locale that is not installed still names its character set: the part
+// after the dot and before any @, or the whole name (macOS sends
+// LC_CTYPE=UTF-8 over ssh).
+bool names_utf8(std::string_view locale)
+{
+    const std::size_t dot = locale.find('.');
+    if (dot != std::string_view::npos)
+        locale.remove_prefix(dot + 1);
+    const std::string_view codeset = locale.substr(0, locale.find('@'));
+    return equal_ignoring_case(codeset, "UTF-8") ||
+           equal_ignoring_case(codeset, "utf8");
+}
+
 }  // namespace
 
 // The texts follow the locale's character set, as a terminal does. The C
 // locale, the usual one for scripts and services, is known without loading.
 console_output open_console_output()
 {
-    if (names_c_locale(ctype_locale_name()) ||
-        std::setlocale(LC_CTYPE, "") == nullptr)
+    const char* name = ctype_locale_name();
+    if (names_c_locale(name))
         return {text_encoding::gbk, write_bytes};
-    const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr
+        ? std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0
+        : names_utf8(name);
     return {utf8 ? text_encoding::utf8 : text_encoding::gbk, write_bytes};
 }

@@ -14,9 +14,26 @@ inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 #else
 
-inline int stream_getc(std::FILE* in) { return getc_unlocked(in); }
+#include <cerrno>
+
+#include <poll.h>
+
+// A descriptor that another program left non-blocking fails with EAGAIN
+// when nothing has been typed yet: wait for input rather than fail.
+inline int stream_getc(std::FILE* in)
+{
+    for (;;) {
+        const int c = getc_unlocked(in);
+        if (c != EOF || std::ferror(in) == 0 ||
+            (errno != EAGAIN && errno != EWOULDBLOCK))
+            return c;
+        std::clearerr(in);
+        pollfd ready{fileno(in), POLLIN, 0};
+        poll(&ready, 1, -1);
+    }
+}
 inline int stream_putc(int c, std::FILE* out) { return putc_unlocked(c, out); }
-inline bool stream_at_end(std::FILE* in) { return feof_unlocked(in) != 0; }
-inline bool stream_failed(std::FILE* s) { return ferror_unlocked(s) != 0; }
+inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
+inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 #endif

@@ -163,7 +163,7 @@ class Drill:
         elif stdin == "pipe":
             stdin_arg = subprocess.PIPE
         else:
-            stdin_file = open(stdin, "rb")
+            stdin_file = os.open(stdin, os.O_RDONLY)  # a directory too
             stdin_arg = stdin_file
         self.job_pid = None
         shell = ()
@@ -190,8 +190,8 @@ class Drill:
             os.close(commands_r)
             os.close(events_w)
             self.job_pid = int(self.next_event().split()[1])
-        if stdin_file:
-            stdin_file.close()
+        if stdin_file is not None:
+            os.close(stdin_file)
         self.terminal = _Collector(self.master)
         self.piped = _Collector(self.proc.stdout.fileno()) if stdout == "pipe" else None
         if stdin == "pipe":

@@ -1,5 +1,7 @@
 """Whole drills, as a learner meets them."""
 
+import fcntl
+import os
 import subprocess
 import unittest
 
@@ -98,12 +100,83 @@ class PipedDrill(unittest.TestCase):
                 self.assertTrue(out.endswith(b"\n\nTRY AGAIN\n"))
                 self.assertEqual(len(question_lines(out)), 10)
 
+    def test_locale_names_that_are_not_installed_name_their_charset(self):
+        misses = [0, 1, 2, 3, 0, 1, 2, 3, 0, 0]
+        answers = answers_for(FIXED_QUESTIONS, misses)
+        for lang, encoding in (("xx_XX.UTF-8", "utf-8"), ("UTF-8", "utf-8"),
+                               ("xx_XX.utf8@euro", "utf-8"),
+                               ("xx_XX.GBK", "gbk"), ("xx_XX.GB18030", "gbk")):
+            with self.subTest(lang=lang):
+                self.assertEqual(self.run_drill(answers, lang),
+                                 transcript(FIXED_QUESTIONS, misses, encoding))
+
+    def test_answers_as_an_input_method_types_them(self):
+        # Each right answer with something glued on, or in fullwidth
+        # digits, in the encoding the texts are written in.
+        def answers(form):
+            return b"".join(form(str(result)) + b"\n" for _, result in FIXED_QUESTIONS)
+
+        def fullwidth(encoding):
+            return lambda n: "".join(chr(0xff10 + int(d)) for d in n).encode(encoding)
+
+        forms = {
+            "glued text": ("C", lambda n: n.encode() + b"abc"),
+            "decimal point": ("C", lambda n: n.encode() + b".0"),
+            "NUL byte": ("C", lambda n: n.encode() + b"\0"),
+            "gbk fullwidth comma": ("C", lambda n: n.encode() + "，".encode("gbk")),
+            "gbk full stop": ("C", lambda n: n.encode() + "。".encode("gbk")),
+            "gbk ideographic space": ("C", lambda n: n.encode() + "　".encode("gbk")),
+            "utf-8 bytes in gbk": ("C", lambda n: n.encode() + "　".encode()),
+            "utf-8 fullwidth comma": ("C.UTF-8", lambda n: n.encode() + "，".encode()),
+            "utf-8 ideographic space": ("C.UTF-8", lambda n: n.encode() + "　".encode()),
+            "gbk fullwidth digits": ("C", fullwidth("gbk")),
+            "utf-8 fullwidth digits": ("C.UTF-8", fullwidth("utf-8")),
+            "carriage returns": ("C", lambda n: n.encode() + b"\r"),
+        }
+        for name, (lang, form) in forms.items():
+            with self.subTest(form=name):
+                encoding = "utf-8" if lang == "C.UTF-8" else "gbk"
+                self.assertEqual(self.run_drill(answers(form), lang),
+                                 transcript(FIXED_QUESTIONS, ALL_RIGHT, encoding))
+
+    def test_answers_separated_by_carriage_returns_alone(self):
+        answers = b"\r".join(str(r).encode() for _, r in FIXED_QUESTIONS)
+        self.assertEqual(self.run_drill(answers),
+                         transcript(FIXED_QUESTIONS, ALL_RIGHT))
+
+    def test_a_read_error_is_said_and_fails_the_run(self):
+        # Every read of a directory fails.
+        with Drill(stdin="/tmp", stdout="pipe") as drill:
+            drill.wait_for_key_mode()
+            drill.type(b"k")
+            self.assertEqual(drill.wait(), 1)
+            self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, [3] * 10))
+            self.assertIn(b"drill: cannot read standard input: Is a directory\r\n",
+                          drill.terminal.bytes())
+
     def test_stdin_from_dev_null(self):
         with Drill(stdin="/dev/null", stdout="pipe") as drill:
             drill.wait_for_key_mode()
             drill.type(b"k")
             self.assertEqual(drill.wait(), 0)
             self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, [3] * 10))
+
+
+class NonBlockingInput(unittest.TestCase):
+    def test_a_terminal_left_non_blocking_is_waited_for(self):
+        with Drill() as drill:
+            # Set on the terminal's open file, which the program shares.
+            flags = fcntl.fcntl(drill.slave, fcntl.F_GETFL)
+            fcntl.fcntl(drill.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+            for text, result in FIXED_QUESTIONS:
+                drill.wait_for_output(text.replace("\n", "\r\n").encode())
+                drill.wait_for_output(b"\xca\xe4\xc8\xeb")
+                self.assertTrue(drill.still_waiting(0.05))
+                drill.type(f"{result}\n".encode())
+            drill.wait_for_output(b"\r\n\r\nSMART\r\n")
+            drill.wait_for_key_mode()
+            drill.type(b"k")
+            self.assertEqual(drill.wait(), 0)
 
 
 class FlushedOutput(unittest.TestCase):

@@ -14,12 +14,15 @@ PROGRAMS = (DRILL_FIXED, DRILL_SEEDED)
 
 class BrokenInput(unittest.TestCase):
     def test_standard_input_closed_or_at_its_end(self):
-        for stdin in ("closed", "/dev/null"):
+        # No descriptor 0 is a read error, as for cat; the end is none.
+        for stdin, status in (("closed", 1), ("/dev/null", 0)):
             with self.subTest(stdin=stdin), \
                     Drill(stdin=stdin, stdout="pipe") as drill:
                 drill.wait_for_key_mode()
                 drill.type(b"k")
-                self.assertEqual(drill.wait(), 0)
+                self.assertEqual(drill.wait(), status)
+                said = b"drill: cannot read standard input: Bad file descriptor"
+                self.assertEqual(said in drill.terminal.bytes(), status == 1)
                 self.assertEqual(drill.output(),
                                  transcript(FIXED_QUESTIONS, [3] * 10))
                 self.assertEqual(drill.attrs(), drill.initial_attrs)

@@ -22,9 +22,10 @@ int fake_read_key()
 }  // namespace
 
 memory_streams::memory_streams(std::string_view input)
-    : in_(std::tmpfile()), out_(open_memstream(&buffer_, &size_))
+    : in_(std::tmpfile()), out_(open_memstream(&buffer_, &size_)),
+      err_(open_memstream(&err_buffer_, &err_size_))
 {
-    if (in_ == nullptr || out_ == nullptr)
+    if (in_ == nullptr || out_ == nullptr || err_ == nullptr)
         std::abort();
     std::fwrite(input.data(), 1, input.size(), in_);
     std::rewind(in_);
@@ -34,13 +35,21 @@ memory_streams::~memory_streams()
 {
     std::fclose(in_);
     std::fclose(out_);
+    std::fclose(err_);
     std::free(buffer_);
+    std::free(err_buffer_);
 }
 
 std::string memory_streams::output()
 {
     std::fflush(out_);
     return {buffer_, size_};
+}
+
+std::string memory_streams::errors()
+{
+    std::fflush(err_);
+    return {err_buffer_, err_size_};
 }
 
 std::string memory_streams::remaining_input()
@@ -94,7 +103,7 @@ memory_drill::~memory_drill()
 
 drill_io memory_drill::io()
 {
-    return {streams.in(), streams.out(), {encoding, write_bytes},
+    return {streams.in(), streams.out(), streams.err(), {encoding, write_bytes},
             gen.as_generator(), fake_read_key};
 }
 

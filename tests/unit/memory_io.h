@@ -18,15 +18,20 @@ public:
 
     std::FILE* in() const { return in_; }
     std::FILE* out() const { return out_; }
+    std::FILE* err() const { return err_; }
     std::string output();
+    std::string errors();
     // What read_answer would see next, to the end of the input.
     std::string remaining_input();
 
 private:
     std::FILE* in_;
     std::FILE* out_;
+    std::FILE* err_;
     char* buffer_ = nullptr;
     std::size_t size_ = 0;
+    char* err_buffer_ = nullptr;
+    std::size_t err_size_ = 0;
 };
 
 // Hands out the scripted values in order and counts them. Running out is a

@@ -39,6 +39,8 @@ const attempts_case ATTEMPT_CASES[] = {
     {"abc\n17\n", 7, 1},
     {"- 17\n", 7, 1},
     {"17abc\n", 10, 0},
+    {"1abc 17\n", 7, 1},
+    {"\xa3\xb1\xa3\xb7\n", 10, 0},  // fullwidth １７ in GBK
     {"4294967313\n17\n", 7, 1},  // 17 + 2^32
     {"", 0, 3},
     {"abc", 0, 3},
@@ -78,7 +80,7 @@ TEST(AskQuestion, LeavesWhatFollowsTheRightAnswerForTheNextQuestion)
 TEST(AskQuestion, WritesUTF8WhenAskedTo)
 {
     const question q = question_of(1, 1, 1);
-    memory_drill drill({}, "7 8 9", text_encoding::utf8);
+    memory_drill drill({}, "7 8 \xef\xbc\x99", text_encoding::utf8);
     EXPECT_EQ(ask_question(q, drill.io()), 0);
     EXPECT_EQ(drill.streams.output(),
               "1 - 1 = \n\n输入计算结果:\n错误,请重新回答:\n"

@@ -105,6 +105,31 @@ TEST(RunDrill, EndOfInputRunsThroughToTheVerdictAndTheKey)
     EXPECT_EQ(last_key_reads.count, 1);
 }
 
+TEST(RunDrill, AReadErrorIsSaidOnceAndTheDrillRunsThroughToTheVerdict)
+{
+    memory_drill drill(ten_questions(), "");
+    std::FILE* directory = std::fopen("/", "r");  // every read fails
+    ASSERT_NE(directory, nullptr);
+    drill_io io = drill.io();
+    io.in = directory;
+    EXPECT_EQ(run_drill(io), 0);
+    EXPECT_EQ(tail(drill.streams.output(), 12), "\n\nTRY AGAIN\n");
+    EXPECT_EQ(last_key_reads.count, 1);
+    EXPECT_EQ(drill.streams.errors(),
+              "drill: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(exit_status(io), EXIT_FAILURE);
+    std::fclose(directory);
+}
+
+TEST(RunDrill, TheEndOfTheInputIsNoError)
+{
+    memory_drill drill(ten_questions(), "3\n");
+    const drill_io io = drill.io();
+    run_drill(io);
+    EXPECT_EQ(drill.streams.errors(), "");
+    EXPECT_EQ(exit_status(io), EXIT_SUCCESS);
+}
+
 // The lines that end in " = ", joined with ';'.
 std::string question_lines(const std::string& out)
 {
