@@ -20,6 +20,17 @@ inline void write_bytes(std::FILE* out, const char* text)
 // Decided once at start-up, before the first text is written.
 console_output open_console_output();
 
+// Whether the user reads Chinese: the first of LC_ALL, LC_MESSAGES and LANG
+// that is set names a zh locale (on Windows, failing those, the user's
+// display language is Chinese).
+bool messages_in_chinese();
+
+#ifdef _WIN32
+inline constexpr bool SLASH_QUESTION_IS_HELP = true;
+#else
+inline constexpr bool SLASH_QUESTION_IS_HELP = false;
+#endif
+
 // Waits for one key pressed from now on, straight from the console rather
 // than standard input, without echo or Enter, and leaves the console as it
 // was. Returns the key's code, or -1 at once when there is no console.

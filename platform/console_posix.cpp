@@ -11,11 +11,11 @@
 
 namespace {
 
-// The locale LC_CTYPE would be set from: the first of these that is set
-// and not empty.
-const char* ctype_locale_name()
+// The locale a category would be set from: the first of LC_ALL, its own
+// variable and LANG that is set and not empty.
+const char* locale_name(const char* category_variable)
 {
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    for (const char* variable : {"LC_ALL", category_variable, "LANG"}) {
         const char* name = std::getenv(variable);
         if (name != nullptr && name[0] != '\0')
             return name;
@@ -64,11 +64,17 @@ bool names_utf8(std::string_view locale)
 // locale, the usual one for scripts and services, is known without loading.
 console_output open_console_output()
 {
-    const char* name = ctype_locale_name();
+    const char* name = locale_name("LC_CTYPE");
     if (names_c_locale(name))
         return {text_encoding::gbk, write_bytes};
     const bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr
         ? std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0
         : names_utf8(name);
     return {utf8 ? text_encoding::utf8 : text_encoding::gbk, write_bytes};
+}
+
+bool messages_in_chinese()
+{
+    const char* name = locale_name("LC_MESSAGES");
+    return name != nullptr && std::string_view(name).starts_with("zh");
 }

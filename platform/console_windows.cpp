@@ -1,9 +1,12 @@
 // The console on Windows: the console runtime's own key read, and the
 // console's code page for the texts.
 #include <array>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <conio.h>
+#include <io.h>
 #include <windows.h>
 
 #include "platform/console.h"
@@ -12,9 +15,10 @@ namespace {
 
 constexpr UINT GBK_CODE_PAGE = 936;
 
-HANDLE standard_output()
+// The console (or file) behind a stream: standard output or standard error.
+HANDLE handle_of(std::FILE* stream)
 {
-    return GetStdHandle(STD_OUTPUT_HANDLE);
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
 }
 
 bool is_console(HANDLE handle)
@@ -28,9 +32,13 @@ bool is_console(HANDLE handle)
 // the console directly; stdio is flushed first to keep the order.
 void write_console_bytes(std::FILE* out, const char* gbk)
 {
+    if (!is_console(handle_of(out))) {
+        write_bytes(out, gbk);
+        return;
+    }
     std::fflush(out);
     DWORD written = 0;
-    WriteFile(standard_output(), gbk, static_cast<DWORD>(std::strlen(gbk)),
+    WriteFile(handle_of(out), gbk, static_cast<DWORD>(std::strlen(gbk)),
               &written, nullptr);
 }
 
@@ -38,14 +46,18 @@ void write_console_bytes(std::FILE* out, const char* gbk)
 // over as UTF-16, so no console setting needs changing (or restoring).
 void write_wide(std::FILE* out, const char* gbk)
 {
-    std::array<wchar_t, 64> wide{};
+    if (!is_console(handle_of(out))) {
+        write_bytes(out, gbk);
+        return;
+    }
+    std::array<wchar_t, 1024> wide{};
     const int length = MultiByteToWideChar(GBK_CODE_PAGE, 0, gbk, -1,
                                            wide.data(),
                                            static_cast<int>(wide.size()));
     std::fflush(out);
     DWORD written = 0;
     if (length > 1)  // the count includes the NUL
-        WriteConsoleW(standard_output(), wide.data(),
+        WriteConsoleW(handle_of(out), wide.data(),
                       static_cast<DWORD>(length - 1), &written, nullptr);
 }
 
@@ -53,13 +65,23 @@ void write_wide(std::FILE* out, const char* gbk)
 
 // Redirected output is a GBK file, as held. A console that shows code page
 // 936 takes the GBK bytes as held too; any other is given the characters.
+// Each write looks at its own stream, which may be a console when the
+// other is redirected.
 console_output open_console_output()
 {
-    if (!is_console(standard_output()))
-        return {text_encoding::gbk, write_bytes};
     if (GetConsoleOutputCP() == GBK_CODE_PAGE)
         return {text_encoding::gbk, write_console_bytes};
     return {text_encoding::gbk, write_wide};
+}
+
+bool messages_in_chinese()
+{
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name != nullptr && name[0] != '\0')
+            return std::string_view(name).starts_with("zh");
+    }
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
 }
 
 int read_key()

@@ -3,12 +3,16 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "drill/command_line.h"
 #include "drill/drill.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     const drill_io io = standard_drill_io();
+    const command_line cmd = parse_command_line(argc, argv);
+    if (cmd.action != program_action::drill)
+        return answer_command_line(cmd, "drill_seeded", io.output, io.out, io.err);
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
     run_drill(io);
     return exit_status(io);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "drill/help_texts.h"
 #include "drill/texts.h"
 #include "memory_io.h"
 
@@ -48,6 +49,21 @@ TEST(Texts, UTF8FormsAreTheCharactersOfTheGBKTexts)
                   hex(expected_gbk))
             << c.utf8;
         EXPECT_STREQ(texts_for(text_encoding::utf8).*c.member, c.utf8);
+    }
+}
+
+TEST(Texts, HelpTextsInGBKAreTheCharactersOfTheirUTF8Forms)
+{
+    const help_text all[] = {HELP_TEXTS.usage_head, HELP_TEXTS.usage_body,
+                             HELP_TEXTS.unknown_option, HELP_TEXTS.operand,
+                             HELP_TEXTS.quote_end};
+    static_assert(sizeof all == sizeof HELP_TEXTS, "a help text is left out");
+    for (const help_text& t : all) {
+        EXPECT_EQ(hex(t.chinese_gbk), hex(utf8_to_gbk(t.chinese_utf8)))
+            << t.chinese_utf8;
+        EXPECT_STREQ(in_language(t, false, text_encoding::gbk), t.english);
+        EXPECT_STREQ(in_language(t, true, text_encoding::utf8), t.chinese_utf8);
+        EXPECT_STREQ(in_language(t, true, text_encoding::gbk), t.chinese_gbk);
     }
 }
 
