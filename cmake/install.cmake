@@ -1,8 +1,18 @@
 # Installed as console games are on Debian: the programs in games/ under
 # the prefix, a manual page in section 6. Nothing else goes with a plain
 # `cmake --install`; the Debian documents come only with the package.
-set(DRILL_INSTALL_BINDIR games CACHE STRING
+# On Windows the programs stand at the top of the zip, beside their README.
+if(WIN32)
+    set(drill_default_bindir .)
+else()
+    set(drill_default_bindir games)
+endif()
+set(DRILL_INSTALL_BINDIR ${drill_default_bindir} CACHE STRING
     "Directory under the prefix that the programs are installed into")
+# Directories as files are: the same whatever the umask of the build.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS drill_fixed drill_seeded
     RUNTIME DESTINATION ${DRILL_INSTALL_BINDIR} COMPONENT drill)

@@ -133,7 +133,7 @@ class Drill:
 
     def __init__(self, program=None, *, stdin="tty", stdout="tty",
                  answers=b"", lang="C", controlling_tty=True, wrapper=(),
-                 extra_env=None, job=None):
+                 extra_env=None, job=None, args=()):
         self.master, self.slave = os.openpty()
         self.initial_attrs = termios.tcgetattr(self.slave)
         env = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC"}
@@ -177,7 +177,7 @@ class Drill:
                                                   "job_shell.py"),
                      str(commands_r), str(events_w), job)
         self.proc = subprocess.Popen(
-            [*shell, *wrapper, program or DRILL_FIXED],
+            [*shell, *wrapper, program or DRILL_FIXED, *args],
             stdin=stdin_arg,
             stdout=stdout_arg,
             stderr=slave,

@@ -8,6 +8,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -71,8 +72,11 @@ def screen_text(raw):
     return s.replace(b"\r", b"").decode("utf-8")
 
 
-def wine_drill(**kwargs):
-    return Drill(FIXED_EXE, wrapper=(WINE,), extra_env=WINE_ENV, **kwargs)
+def wine_drill(program=FIXED_EXE, folder=None, **kwargs):
+    """A program under Wine; started from folder, if given, as a user who
+    opened a console there would."""
+    wrapper = ("env", "-C", folder, WINE) if folder else (WINE,)
+    return Drill(program, wrapper=wrapper, extra_env=WINE_ENV, **kwargs)
 
 
 def screen(drill):
@@ -89,7 +93,7 @@ def type_keys(drill, keys):
         drill.type(bytes([key]))
 
 
-class WindowsConsole(unittest.TestCase):
+class ConsoleDrill:
     def finish(self, drill):
         """The drill waits for a key after the verdict, and ends on it."""
         self.assertTrue(drill.still_waiting(1.5))
@@ -106,6 +110,9 @@ class WindowsConsole(unittest.TestCase):
             wait_for_screen(drill, "输入计算结果:", k + 1)
             type_keys(drill, answers_for([(None, result)], [m]).replace(b"\n", b"\r"))
 
+
+
+class WindowsConsole(ConsoleDrill, unittest.TestCase):
     def test_all_right_typed_at_the_console_is_smart(self):
         with wine_drill(lang="C.UTF-8") as drill:
             self.type_answers(drill, [0] * 10)
@@ -148,6 +155,70 @@ class WindowsConsole(unittest.TestCase):
             drill.wait_for_output(b"\r\nGOOD\r\n")  # 82 points
             self.assertTrue(drill.still_waiting(1.5))
             self.assertEqual(drill.output(), expected)
+
+    def test_options_as_on_linux_and_slash_question_mark_for_help(self):
+        version = f"drill_fixed {os.environ['DRILL_VERSION']}\r\n".encode()
+        cases = [(("--version",), 0, version),
+                 (("/?",), 0, b"Usage: drill_fixed [OPTION]...\r\n"),
+                 (("-h",), 0, b"Usage: drill_fixed [OPTION]...\r\n"),
+                 (("--bogus",), 2, b""), (("extra",), 2, b"")]
+        for args, status, start in cases:
+            with self.subTest(args=args), \
+                    wine_drill(stdin="pipe", stdout="pipe", args=args) as drill:
+                self.assertEqual(drill.wait(), status)
+                self.assertTrue(drill.output().startswith(start), drill.output())
+                self.assertEqual(drill.output() == b"", start == b"")
+
+
+class UnpackedZip(ConsoleDrill, unittest.TestCase):
+    """The zip a Windows user downloads, unpacked into an empty folder."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.unpacked = tempfile.mkdtemp(prefix="drill-zip-")
+        with zipfile.ZipFile(os.environ["DRILL_ZIP"]) as archive:
+            cls.names = sorted(archive.namelist())
+            archive.extractall(cls.unpacked)
+        top = os.path.splitext(os.path.basename(os.environ["DRILL_ZIP"]))[0]
+        cls.folder = os.path.join(cls.unpacked, top)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.unpacked, ignore_errors=True)
+
+    def read(self, name):
+        with open(os.path.join(self.folder, name), "rb") as f:
+            return f.read()
+
+    def test_it_holds_the_programs_and_their_documents(self):
+        top = os.path.basename(self.folder)
+        self.assertEqual(self.names, [f"{top}/{name}" for name in (
+            "LICENSE.txt", "README.txt", "drill_fixed.exe", "drill_seeded.exe")])
+
+    def test_the_documents_have_windows_line_ends_and_the_readme_a_bom(self):
+        readme, licence = self.read("README.txt"), self.read("LICENSE.txt")
+        self.assertTrue(readme.startswith(b"\xef\xbb\xbf"))
+        self.assertFalse(licence.startswith(b"\xef\xbb\xbf"))
+        for text in (readme, licence):
+            self.assertEqual(text.count(b"\n"), text.count(b"\r\n"))
+            self.assertNotIn(b"\r\r", text)
+        shown = readme.decode("utf-8-sig")
+        for words in ("drill_seeded.exe", "How to play", "怎么用", "两个程序有什么不同",
+                      f"drill {os.environ['DRILL_VERSION']}"):
+            self.assertIn(words, shown)
+
+    def test_a_whole_drill_from_the_unpacked_folder(self):
+        with wine_drill("drill_fixed.exe", self.folder, lang="C.UTF-8") as drill:
+            self.type_answers(drill, [0] * 10)
+            wait_for_screen(drill, "\nSMART\n")
+            self.finish(drill)
+
+    def test_version(self):
+        with wine_drill("drill_fixed.exe", self.folder, stdin="pipe",
+                        stdout="pipe", args=("--version",)) as drill:
+            self.assertEqual(drill.wait(), 0)
+            self.assertEqual(drill.output(),
+                             f"drill_fixed {os.environ['DRILL_VERSION']}\r\n".encode())
 
 
 if __name__ == "__main__":
