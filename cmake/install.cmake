@@ -21,20 +21,25 @@ if(WIN32)
     return()
 endif()
 
-# Compressed, as Debian expects them; -n keeps the build reproducible.
+# Compressed, as Debian expects them; -n keeps the build reproducible. One
+# page describes both programs, in English and in Chinese (found by man in
+# a zh_CN locale).
 find_program(GZIP gzip REQUIRED)
-set(DRILL_MAN_DIR ${PROJECT_BINARY_DIR}/man)
-file(MAKE_DIRECTORY ${DRILL_MAN_DIR})
-add_custom_command(
-    OUTPUT ${DRILL_MAN_DIR}/drill_fixed.6.gz
-    COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/man/drill_fixed.6 > ${DRILL_MAN_DIR}/drill_fixed.6.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/drill_fixed.6)
-add_custom_target(drill_man ALL DEPENDS ${DRILL_MAN_DIR}/drill_fixed.6.gz)
-# One page describes both programs.
-file(CREATE_LINK drill_fixed.6.gz ${DRILL_MAN_DIR}/drill_seeded.6.gz SYMBOLIC)
-
-install(FILES ${DRILL_MAN_DIR}/drill_fixed.6.gz ${DRILL_MAN_DIR}/drill_seeded.6.gz
-    DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT drill)
+set(drill_pages "")
+foreach(language IN ITEMS . zh_CN)
+    set(page_dir ${PROJECT_BINARY_DIR}/man/${language})
+    file(MAKE_DIRECTORY ${page_dir})
+    set(source ${PROJECT_SOURCE_DIR}/man/${language}/drill_fixed.6)
+    add_custom_command(
+        OUTPUT ${page_dir}/drill_fixed.6.gz
+        COMMAND ${GZIP} -9 -n -c ${source} > ${page_dir}/drill_fixed.6.gz
+        DEPENDS ${source})
+    list(APPEND drill_pages ${page_dir}/drill_fixed.6.gz)
+    file(CREATE_LINK drill_fixed.6.gz ${page_dir}/drill_seeded.6.gz SYMBOLIC)
+    install(FILES ${page_dir}/drill_fixed.6.gz ${page_dir}/drill_seeded.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}/man6 COMPONENT drill)
+endforeach()
+add_custom_target(drill_man ALL DEPENDS ${drill_pages})
 
 add_custom_command(
     OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz

@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 from drill_session import (Drill, answers_for, questions_for_seed,  # noqa: E402
                            transcript)
 
-MAN6 = os.path.join(ROOT, "usr/share/man/man6")
+MAN = os.path.join(ROOT, "usr/share/man")
 
 
 class Package(unittest.TestCase):
@@ -41,23 +41,34 @@ class Package(unittest.TestCase):
             "usr/games/drill_fixed", "usr/games/drill_seeded",
             "usr/share/doc/drill/changelog.gz", "usr/share/doc/drill/copyright",
             "usr/share/man/man6/drill_fixed.6.gz",
-            "usr/share/man/man6/drill_seeded.6.gz"])
+            "usr/share/man/man6/drill_seeded.6.gz",
+            "usr/share/man/zh_CN/man6/drill_fixed.6.gz",
+            "usr/share/man/zh_CN/man6/drill_seeded.6.gz"])
 
     def test_each_manual_page_renders_without_warnings(self):
-        for page in ("drill_fixed.6.gz", "drill_seeded.6.gz"):
-            with self.subTest(page=page):
-                path = os.path.join(MAN6, page)
-                source = gzip.open(path).read()
-                lint = subprocess.run(["mandoc", "-T", "lint", "-W", "warning"],
-                                      input=source, capture_output=True)
-                self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
-                shown = subprocess.run(["man", "-l", path], capture_output=True,
-                                       env={**os.environ, "MANWIDTH": "80"})
-                self.assertEqual(shown.returncode, 0, shown.stderr)
-                self.assertEqual(shown.stderr, b"")
-                text = re.sub(".\b", "", shown.stdout.decode())  # overstrikes
-                for needed in ("drill_seeded", "SMART", "TRY AGAIN", "EXIT STATUS"):
-                    self.assertIn(needed, text)
+        # (language folder, locale man shows it in, words it must show)
+        languages = [("man6", "C.UTF-8", ("drill_seeded", "SMART", "TRY AGAIN",
+                                           "EXIT STATUS", "--version")),
+                     ("zh_CN/man6", "zh_CN.UTF-8", ("drill_seeded", "SMART",
+                                                    "两个程序的区别", "--version"))]
+        for folder, lang, needed in languages:
+            for page in ("drill_fixed.6.gz", "drill_seeded.6.gz"):
+                with self.subTest(page=f"{folder}/{page}"):
+                    path = os.path.join(MAN, folder, page)
+                    source = gzip.open(path).read()
+                    source.decode("utf-8")  # as Debian wants it
+                    lint = subprocess.run(["mandoc", "-T", "lint", "-W", "warning"],
+                                          input=source, capture_output=True)
+                    self.assertEqual(lint.returncode, 0, lint.stdout + lint.stderr)
+                    shown = subprocess.run(
+                        ["man", "-l", path], capture_output=True,
+                        env={**os.environ, "MANWIDTH": "80", "LANG": lang,
+                             "LC_ALL": lang})
+                    self.assertEqual(shown.returncode, 0, shown.stderr)
+                    self.assertEqual(shown.stderr, b"")
+                    text = re.sub(".\b", "", shown.stdout.decode())  # overstrikes
+                    for words in needed:
+                        self.assertIn(words, text)
 
     def test_unpacked_drill_fixed_runs_a_whole_drill(self):
         questions = questions_for_seed(1)
