@@ -22,6 +22,21 @@ install(FILES ${DRILL_WINDOWS_DOCS}/README.txt ${DRILL_WINDOWS_DOCS}/LICENSE.txt
     DESTINATION . COMPONENT drill)
 
 set(CPACK_GENERATOR ZIP)
+
+# An installer as well where makensis (Debian package nsis) is at hand:
+# both programs in the Start menu, and an uninstaller.
+find_program(MAKENSIS makensis)
+if(MAKENSIS)
+    list(APPEND CPACK_GENERATOR NSIS)
+endif()
+set(CPACK_PACKAGE_INSTALL_DIRECTORY drill)
+set(CPACK_PACKAGE_EXECUTABLES drill_fixed "drill (the same questions)"
+                              drill_seeded "drill (new questions)")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+set(CPACK_NSIS_DISPLAY_NAME "drill ${PROJECT_VERSION}")
+set(CPACK_NSIS_PACKAGE_NAME "drill ${PROJECT_VERSION}")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${DRILL_WINDOWS_DOCS}/LICENSE.txt)
 set(CPACK_PACKAGE_NAME drill)
 set(CPACK_PACKAGE_VENDOR "The drill developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Arithmetic drill for the text console")

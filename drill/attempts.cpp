@@ -31,7 +31,7 @@ bool answered_right(const question& q, const drill_io& io)
 int ask_question(const question& q, const drill_io& io)
 {
     const drill_texts& texts = texts_for(io.output.encoding);
-    write_line(io.out, q.text.data());
+    write_text_line(io.output, io.out, q.text.data());  // × and ÷ are not ASCII
     write_text_line(io.output, io.out, texts.enter_result);
 
     for (std::size_t attempt = 0; attempt < ATTEMPT_POINTS.size(); ++attempt) {

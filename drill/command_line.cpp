@@ -1,18 +1,23 @@
 #include "drill/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <string_view>
+#include <optional>
 
 #include "drill/help_texts.h"
+#include "drill/texts.h"
 
 namespace {
 
 constexpr int USAGE_ERROR = 2;
 
-command_line complain(usage_complaint complaint, const char* argument)
-{
-    return {program_action::usage_error, complaint, argument};
-}
+struct value_option {
+    char short_name;
+    std::string_view long_name;
+};
+constexpr value_option RANGE_OPTION = {'r', "--range"};
+constexpr value_option OPS_OPTION = {'o', "--ops"};
 
 bool is_help(std::string_view arg)
 {
@@ -20,30 +25,199 @@ bool is_help(std::string_view arg)
            (SLASH_QUESTION_IS_HELP && arg == "/?");
 }
 
-struct help_writer {
-    const console_output& output;
-    std::FILE* out;
-    bool chinese;
+// An option and its value as the user gave them: "-r 10", "-r10",
+// "--range 10" or "--range=10".
+struct option_use {
+    std::string_view option;
+    std::string_view value;
+    bool value_attached;
+};
 
-    void text(const help_text& t) const
-    {
-        output.write(out, in_language(t, chinese, output.encoding));
+std::optional<option_use> use_of(const value_option& o, std::string_view arg)
+{
+    if (arg.size() >= 2 && arg[0] == '-' && arg[1] == o.short_name)
+        return option_use{arg.substr(0, 2), arg.substr(2), arg.size() > 2};
+    if (arg == o.long_name)
+        return option_use{arg, {}, false};
+    if (arg.starts_with(o.long_name) && arg[o.long_name.size()] == '=')
+        return option_use{arg.substr(0, o.long_name.size()),
+                          arg.substr(o.long_name.size() + 1), true};
+    return std::nullopt;
+}
+
+std::optional<int> range_of(std::string_view value)
+{
+    int range = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9' || range > RANGE_MAX)
+            return std::nullopt;
+        range = range * 10 + (c - '0');
     }
-    // Names and arguments go out as they came.
-    void bytes(const char* s) const { std::fputs(s, out); }
+    if (value.empty() || range < RANGE_MIN || range > RANGE_MAX)
+        return std::nullopt;
+    return range;
+}
 
-    void usage(const char* program) const
+// One command line being read, argument by argument. Each step returns
+// false once the reading is over: with an answer, or with a complaint.
+struct reader {
+    reader(int count, const char* const* arguments)
+        : argc(count), argv(arguments)
     {
-        text(HELP_TEXTS.usage_head);
-        bytes(program);
-        text(HELP_TEXTS.usage_body);
+    }
+
+    int argc;
+    const char* const* argv;
+    int next = 1;
+    command_line cmd = {program_action::drill, DEFAULT_SETTINGS,
+                        usage_complaint::none, {}, {}};
+    bool options_end = false;
+    std::optional<option_use> range_use;
+    bool ops_given = false;
+
+    bool complain(usage_complaint complaint, std::string_view option,
+                  std::string_view value)
+    {
+        cmd = {program_action::usage_error, cmd.settings, complaint, option,
+               value};
+        return false;
+    }
+
+    bool answer(program_action action)
+    {
+        cmd.action = action;
+        return false;
+    }
+
+    bool read_range(const option_use& use)
+    {
+        if (range_use)
+            return complain(usage_complaint::given_twice, use.option, use.value);
+        range_use = use;
+        const std::optional<int> range = range_of(use.value);
+        if (!range)
+            return complain(usage_complaint::bad_range, use.option, use.value);
+        cmd.settings.range = *range;
+        return true;
+    }
+
+    bool read_ops(const option_use& use)
+    {
+        if (ops_given)
+            return complain(usage_complaint::given_twice, use.option, use.value);
+        ops_given = true;
+        if (!valid_ops(use.value))
+            return complain(usage_complaint::bad_ops, use.option, use.value);
+        cmd.settings.ops = use.value;
+        return true;
+    }
+
+    // A value not attached to its option is the next argument.
+    bool read_value_option(option_use use, bool (reader::*read)(const option_use&))
+    {
+        if (!use.value_attached) {
+            if (next >= argc)
+                return complain(usage_complaint::needs_value, use.option, {});
+            use.value = argv[next++];
+        }
+        return (this->*read)(use);
+    }
+
+    bool read_one()
+    {
+        const std::string_view arg = argv[next++];
+        if (options_end)
+            return complain(usage_complaint::operand, {}, arg);
+        if (arg == "--") {
+            options_end = true;
+            return true;
+        }
+        if (is_help(arg))
+            return answer(program_action::help);
+        if (arg == "--version")
+            return answer(program_action::version);
+        if (const auto use = use_of(RANGE_OPTION, arg))
+            return read_value_option(*use, &reader::read_range);
+        if (const auto use = use_of(OPS_OPTION, arg))
+            return read_value_option(*use, &reader::read_ops);
+        if (arg.size() > 1 && arg[0] == '-')
+            return complain(usage_complaint::unknown_option, {}, arg);
+        return complain(usage_complaint::operand, {}, arg);
+    }
+
+    // The range must leave room for ten different questions of the kinds;
+    // the default range always does.
+    void check_room()
+    {
+        if (cmd.action == program_action::drill && range_use &&
+            question_count(cmd.settings) < QUESTION_COUNT)
+            complain(usage_complaint::too_small, range_use->option,
+                     range_use->value);
     }
 };
 
 const help_text& complaint_text(usage_complaint complaint)
 {
-    return complaint == usage_complaint::operand ? HELP_TEXTS.operand
-                                                 : HELP_TEXTS.unknown_option;
+    switch (complaint) {
+    case usage_complaint::operand: return HELP_TEXTS.operand;
+    case usage_complaint::needs_value: return HELP_TEXTS.needs_value;
+    case usage_complaint::given_twice: return HELP_TEXTS.given_twice;
+    case usage_complaint::bad_range: return HELP_TEXTS.bad_range;
+    case usage_complaint::bad_ops: return HELP_TEXTS.bad_ops;
+    case usage_complaint::too_small: return HELP_TEXTS.too_small;
+    case usage_complaint::unknown_option:
+    case usage_complaint::none: break;
+    }
+    return HELP_TEXTS.unknown_option;
+}
+
+// What a template's %p, %o, %v and %n stand for.
+struct template_values {
+    std::string_view program;
+    std::string_view option;
+    std::string_view value;
+    std::string_view number;
+};
+
+std::string_view value_for(char mark, const template_values& values)
+{
+    switch (mark) {
+    case 'p': return values.program;
+    case 'o': return values.option;
+    case 'v': return values.value;
+    default: return values.number;
+    }
+}
+
+// The console takes texts NUL-terminated; every help text is shorter than
+// the buffer, so a character is never split.
+void write_piece(const console_output& output, std::FILE* out,
+                 std::string_view piece)
+{
+    std::array<char, 2048> buffer{};
+    while (!piece.empty()) {
+        const std::size_t n = std::min(piece.size(), buffer.size() - 1);
+        piece.copy(buffer.data(), n);
+        buffer[n] = '\0';
+        output.write(out, buffer.data());
+        piece.remove_prefix(n);
+    }
+}
+
+// The template's own text goes out the way the console takes texts, the
+// values as the bytes they are. '%' is never a GBK trail byte.
+void write_template(const console_output& output, std::FILE* out,
+                    std::string_view text, const template_values& values)
+{
+    for (;;) {
+        const std::size_t mark = text.find('%');
+        write_piece(output, out, text.substr(0, mark));
+        if (mark == std::string_view::npos || mark + 1 >= text.size())
+            return;
+        const std::string_view value = value_for(text[mark + 1], values);
+        std::fwrite(value.data(), 1, value.size(), out);
+        text.remove_prefix(mark + 2);
+    }
 }
 
 int finish(std::FILE* out, int status)
@@ -54,26 +228,15 @@ int finish(std::FILE* out, int status)
 
 }  // namespace
 
-// Read in order, as getopt does: the first of --help, --version or a
-// mistake decides.
+// Read in order, as getopt does: --help, --version or the first mistake
+// decides at once.
 command_line parse_command_line(int argc, const char* const* argv)
 {
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!options_end && arg == "--") {
-            options_end = true;
-            continue;
-        }
-        if (!options_end && is_help(arg))
-            return {program_action::help, usage_complaint::none, nullptr};
-        if (!options_end && arg == "--version")
-            return {program_action::version, usage_complaint::none, nullptr};
-        if (!options_end && arg.size() > 1 && arg[0] == '-')
-            return complain(usage_complaint::unknown_option, argv[i]);
-        return complain(usage_complaint::operand, argv[i]);
+    reader r(argc, argv);
+    while (r.next < argc && r.read_one()) {
     }
-    return {program_action::drill, usage_complaint::none, nullptr};
+    r.check_room();
+    return r.cmd;
 }
 
 int answer_command_line(const command_line& cmd, const char* program,
@@ -81,9 +244,12 @@ int answer_command_line(const command_line& cmd, const char* program,
                         std::FILE* err)
 {
     const bool chinese = messages_in_chinese();
+    const auto text = [&](const help_text& t) {
+        return in_language(t, chinese, output.encoding);
+    };
     switch (cmd.action) {
     case program_action::help:
-        help_writer{output, out, chinese}.usage(program);
+        write_template(output, out, text(HELP_TEXTS.usage), {program, {}, {}, {}});
         return finish(out, EXIT_SUCCESS);
     case program_action::version:
         std::fputs(program, out);
@@ -93,12 +259,12 @@ int answer_command_line(const command_line& cmd, const char* program,
     case program_action::drill:
         break;
     }
-    const help_writer to_err{output, err, chinese};
-    to_err.bytes(program);
-    to_err.text(complaint_text(cmd.complaint));
-    to_err.bytes(cmd.argument);
-    to_err.text(HELP_TEXTS.quote_end);
-    to_err.usage(program);
+    std::array<char, 16> smallest{};
+    put_decimal(smallest.data(), smallest_range(cmd.settings.ops));
+    const template_values values = {program, cmd.option, cmd.value,
+                                    smallest.data()};
+    write_template(output, err, text(complaint_text(cmd.complaint)), values);
+    write_template(output, err, text(HELP_TEXTS.usage), values);
     std::fflush(err);
     return USAGE_ERROR;
 }

@@ -1,19 +1,33 @@
-// The programs' command line, as console programs have it: --help,
-// --version, and a usage error (status 2) for anything else.
+// The programs' command line, as console programs have it: the drill's
+// settings, --help, --version, and a usage error (status 2) for anything
+// else.
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
+#include "drill/drill.h"
 #include "platform/console.h"
 
 enum class program_action { drill, help, version, usage_error };
 
-enum class usage_complaint { none, unknown_option, operand };
+enum class usage_complaint {
+    none,
+    unknown_option,
+    operand,
+    needs_value,
+    given_twice,
+    bad_range,
+    bad_ops,
+    too_small,
+};
 
 struct command_line {
     program_action action;
+    drill_settings settings;  // for the drill: checked, ready to use
     usage_complaint complaint;
-    const char* argument;  // the one complained of
+    std::string_view option;  // as it was spelt: "-r", "--range"
+    std::string_view value;   // the value or argument complained of
 };
 
 command_line parse_command_line(int argc, const char* const* argv);

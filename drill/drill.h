@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -16,13 +17,26 @@ inline constexpr int RESULT_MAX = 50;
 inline constexpr int MAX_ATTEMPTS = 3;
 inline constexpr int QUESTION_TEXT_SIZE = 20;
 
+// What a parent or teacher may choose: the largest number (RANGE_MIN to
+// RANGE_MAX), and the kinds of sum, each character of ops one kind (+ - x
+// or * /), drawn as often as it appears. The command line hands the drill
+// only settings it has checked: a valid range, valid ops.
+struct drill_settings {
+    int range;
+    std::string_view ops;
+};
+
+inline constexpr int RANGE_MIN = 1;
+inline constexpr int RANGE_MAX = 1000;
+inline constexpr drill_settings DEFAULT_SETTINGS = {RESULT_MAX, "+-"};
+
 using question_text = std::array<char, QUESTION_TEXT_SIZE>;
 using question_log_slots = std::array<question_text, QUESTION_COUNT>;
 
 struct question {
     int left;
     int right;
-    int op_index;  // 0 addition, 1 subtraction
+    int op_index;  // 0 addition, 1 subtraction, 2 multiplication, 3 division
     int expected;
     question_text text;  // NUL-terminated, ends in a line feed
 };
@@ -46,10 +60,11 @@ struct drill_io {
     console_output output;
     generator gen;
     int (*read_key)();
+    drill_settings settings = DEFAULT_SETTINGS;
 };
 
 // stdin, stdout, stderr, std::rand, and the console's output and key read.
-drill_io standard_drill_io();
+drill_io standard_drill_io(const drill_settings& settings);
 
 // Runs one drill through to the closing key press; returns the score. If
 // the output cannot be written it stops asking and does not wait.
@@ -61,10 +76,21 @@ int exit_status(const drill_io& io);
 
 const char* verdict_for(int score);
 
-// Draws until a question is in range and new to this run; on return
-// question_log[question_no] holds its text.
+// Draws until a question keeps to the settings and is new to this run; on
+// return question_log[question_no] holds its text, whose × and ÷ are in
+// the given encoding.
 question make_question(question_log_slots& question_log, int question_no,
-                       generator gen);
+                       generator gen,
+                       const drill_settings& settings = DEFAULT_SETTINGS,
+                       text_encoding encoding = text_encoding::gbk);
+
+// The number of different questions the settings allow, and the smallest
+// range that allows QUESTION_COUNT of them with these ops (0 if none does).
+long question_count(const drill_settings& settings);
+int smallest_range(std::string_view ops);
+
+// Whether ops names only kinds of sum, and at least one.
+bool valid_ops(std::string_view ops);
 
 // Puts q to the learner; returns the points earned: 10, 7, 5 or 0.
 int ask_question(const question& q, const drill_io& io);

@@ -1,4 +1,4 @@
-// The texts of --help and of usage errors.
+// The texts of --help and of usage errors (see help_texts.cpp).
 #pragma once
 
 #include "platform/console.h"
@@ -9,15 +9,15 @@ struct help_text {
     const char* chinese_gbk;
 };
 
-// Each is written as given, around the program's name or the argument
-// complained of: "<usage_head>drill_fixed<usage_body>" and
-// "drill_fixed<unknown_option>--bogus<quote_end>".
 struct help_texts {
-    help_text usage_head;
-    help_text usage_body;
+    help_text usage;
     help_text unknown_option;
     help_text operand;
-    help_text quote_end;
+    help_text needs_value;
+    help_text given_twice;
+    help_text bad_range;
+    help_text bad_ops;
+    help_text too_small;
 };
 
 extern const help_texts HELP_TEXTS;

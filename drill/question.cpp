@@ -1,40 +1,100 @@
+#include <string_view>
+
 #include "drill/drill.h"
 #include "drill/texts.h"
 
 namespace {
 
-constexpr std::array<char, 2> OPERATOR_SYMBOLS = {'+', '-'};
+enum op_kind { ADDITION, SUBTRACTION, MULTIPLICATION, DIVISION, NOT_AN_OP };
+
+op_kind kind_of(char op)
+{
+    switch (op) {
+    case '+': return ADDITION;
+    case '-': return SUBTRACTION;
+    case 'x':
+    case '*': return MULTIPLICATION;
+    case '/': return DIVISION;
+    default: return NOT_AN_OP;
+    }
+}
+
+// The signs taught at school. × and ÷ are two bytes in either encoding.
+struct op_sign {
+    std::string_view gbk;
+    std::string_view utf8;
+};
+constexpr std::array<op_sign, 4> OP_SIGNS = {{
+    {"+", "+"},
+    {"-", "-"},
+    {"\xa1\xc1", "\xc3\x97"},  // ×
+    {"\xa1\xc2", "\xc3\xb7"},  // ÷
+}};
 
 // Always three draws, in this order, whether or not the candidate is kept,
-// so that a given sequence of values always yields the same questions.
-question draw_candidate(generator gen)
+// so that a given sequence of values always yields the same questions: the
+// first two make the numbers, the third picks the kind from ops as given.
+// Each kind's rule, with n the range:
+//   a + b and a - b: a and b from 0 to n; kept if the result is too;
+//   a × b:           a and b from 0 to n; always kept;
+//   a ÷ b:           the quotient (first) from 0 to n and the divisor
+//                    (second) from 1 to n, so that it comes out exact.
+question draw_candidate(generator gen, const drill_settings& settings)
 {
+    const int n = settings.range;
+    const int first = gen.draw(gen.context);
+    const int second = gen.draw(gen.context);
+    const int third = gen.draw(gen.context);
+    const auto pick = static_cast<std::size_t>(third) % settings.ops.size();
+    const op_kind kind = kind_of(settings.ops[pick]);
+
     question q{};  // zero-filled, text included
-    q.left = gen.draw(gen.context) % OPERAND_MODULUS;
-    q.right = gen.draw(gen.context) % OPERAND_MODULUS;
-    q.op_index = gen.draw(gen.context) % 2;
-    q.expected = q.op_index == 0 ? q.left + q.right : q.left - q.right;
+    q.op_index = kind;
+    q.left = first % (n + 1);
+    q.right = second % (n + 1);
+    switch (kind) {
+    case ADDITION: q.expected = q.left + q.right; break;
+    case SUBTRACTION: q.expected = q.left - q.right; break;
+    case MULTIPLICATION: q.expected = q.left * q.right; break;
+    case DIVISION:
+    case NOT_AN_OP:
+        q.right = second % n + 1;
+        q.expected = q.left;
+        q.left = q.expected * q.right;
+        break;
+    }
     return q;
 }
 
-bool in_range(const question& q)
+bool in_range(const question& q, const drill_settings& settings)
 {
-    return q.expected >= 0 && q.expected <= RESULT_MAX;
+    return q.op_index >= MULTIPLICATION ||
+           (q.expected >= 0 && q.expected <= settings.range);
 }
 
-// The text "%d %c %d = \n" gives, built by hand: printf would be most of
-// the cost of a whole drill. Operands below 51 in size leave the text well
-// inside its buffer, and the rest of it stays zero.
-void format_text(question& q)
+// The text "%d %s %d = \n" gives, built by hand: printf would be most of
+// the cost of a whole drill. The longest, "1000000 ÷ 1000 = \n", just fits.
+void format_text(question& q, text_encoding encoding)
 {
+    const op_sign& sign = OP_SIGNS[static_cast<std::size_t>(q.op_index)];
     char* at = put_decimal(q.text.data(), q.left);
     *at++ = ' ';
-    *at++ = OPERATOR_SYMBOLS[static_cast<std::size_t>(q.op_index)];
+    for (const char c : encoding == text_encoding::utf8 ? sign.utf8 : sign.gbk)
+        *at++ = c;
     *at++ = ' ';
     at = put_decimal(at, q.right);
     for (const char c : {' ', '=', ' ', '\n'})
         *at++ = c;
 }
+
+constexpr std::size_t digits(long value)
+{
+    return value < 10 ? 1 : 1 + digits(value / 10);
+}
+static_assert(digits(long{RANGE_MAX} * RANGE_MAX) + 1 + 2 + 1 +
+                      digits(RANGE_MAX) + 4 + 1 <=
+                  QUESTION_TEXT_SIZE,
+              "the longest question text does not fit");
 
 // Only the slots below question_no belong to this run so far. Every text
 // is zero-filled past its end, so equal slots are equal strings.
@@ -47,19 +107,66 @@ bool asked_before(const question_log_slots& log, std::size_t question_no)
     return false;
 }
 
+// How many different questions one kind allows with numbers up to n.
+long count_of_kind(op_kind kind, long n)
+{
+    switch (kind) {
+    case ADDITION:
+    case SUBTRACTION: return (n + 1) * (n + 2) / 2;
+    case MULTIPLICATION: return (n + 1) * (n + 1);
+    case DIVISION: return n * (n + 1);
+    case NOT_AN_OP: break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 question make_question(question_log_slots& question_log, int question_no,
-                       generator gen)
+                       generator gen, const drill_settings& settings,
+                       text_encoding encoding)
 {
     for (;;) {
-        question q = draw_candidate(gen);
-        if (!in_range(q))
+        question q = draw_candidate(gen, settings);
+        if (!in_range(q, settings))
             continue;
-        format_text(q);
+        format_text(q, encoding);
         const auto slot = static_cast<std::size_t>(question_no);
         question_log[slot] = q.text;
         if (!asked_before(question_log, slot))
             return q;
     }
+}
+
+bool valid_ops(std::string_view ops)
+{
+    for (const char op : ops) {
+        if (kind_of(op) == NOT_AN_OP)
+            return false;
+    }
+    return !ops.empty();
+}
+
+// A kind named twice (or as x and *) adds no new questions.
+long question_count(const drill_settings& settings)
+{
+    std::array<bool, 4> named{};
+    long count = 0;
+    for (const char op : settings.ops) {
+        const op_kind kind = kind_of(op);
+        if (kind == NOT_AN_OP || named[kind])
+            continue;
+        named[kind] = true;
+        count += count_of_kind(kind, settings.range);
+    }
+    return count;
+}
+
+int smallest_range(std::string_view ops)
+{
+    for (int n = RANGE_MIN; n <= RANGE_MAX; ++n) {
+        if (question_count({n, ops}) >= QUESTION_COUNT)
+            return n;
+    }
+    return 0;
 }

@@ -35,7 +35,8 @@ int run_drill(const drill_io& io)
     drill_state state{};
     do {
         const question q =
-            make_question(state.question_log, state.question_no, io.gen);
+            make_question(state.question_log, state.question_no, io.gen,
+                          io.settings, io.output.encoding);
         state.score += ask_question(q, io);
         ++state.question_no;
     } while (state.question_no != QUESTION_COUNT && !stream_failed(io.out));

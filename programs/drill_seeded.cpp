@@ -8,8 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    const drill_io io = standard_drill_io();
     const command_line cmd = parse_command_line(argc, argv);
+    const drill_io io = standard_drill_io(cmd.settings);
     if (cmd.action != program_action::drill)
         return answer_command_line(cmd, "drill_seeded", io.output, io.out, io.err);
     std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -29,19 +29,31 @@ _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
 
 
-def questions_for_seed(seed=1):
+SIGNS = {"+": "+", "-": "-", "x": "×", "*": "×", "/": "÷"}
+
+
+def questions_for_seed(seed=1, n=50, ops="+-"):
     """The ten (text, result) pairs a run asks when the C library's rand
-    starts from srand(seed); an unseeded rand starts as from srand(1)."""
+    starts from srand(seed); an unseeded rand starts as from srand(1).
+    n and ops are the -r and -o settings."""
     _libc.srand(ctypes.c_uint(seed))
     asked = []
     while len(asked) < 10:
-        left = _libc.rand() % 51
-        right = _libc.rand() % 51
-        op = _libc.rand() % 2
-        result = left + right if op == 0 else left - right
-        if not 0 <= result <= 50:
+        first, second = _libc.rand(), _libc.rand()
+        op = ops[_libc.rand() % len(ops)]
+        left, right = first % (n + 1), second % (n + 1)
+        if op == "+":
+            result = left + right
+        elif op == "-":
+            result = left - right
+        elif op in "x*":
+            result = left * right
+        else:  # the quotient first, then the divisor: always exact
+            result, right = left, second % n + 1
+            left = result * right
+        if op in "+-" and not 0 <= result <= n:
             continue
-        text = f"{left} {'+-'[op]} {right} = \n"
+        text = f"{left} {SIGNS[op]} {right} = \n"
         if text not in (t for t, _ in asked):
             asked.append((text, result))
     return asked

@@ -68,7 +68,8 @@ class Options(unittest.TestCase):
 
     def test_the_usage_names_every_option(self):
         out = run(DRILL_FIXED, ["--help"])[1].decode()
-        for option in ("-h, --help", "--version"):
+        for option in ("-r, --range=N", "-o, --ops=OPS", "-h, --help",
+                       "--version", "drill_fixed -r 10 ", "drill_fixed -r 10 -o x "):
             self.assertIn(option, out)
 
     def test_an_end_of_options_alone_still_runs_the_drill(self):

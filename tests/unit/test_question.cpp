@@ -4,6 +4,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "memory_io.h"
 
@@ -106,6 +108,105 @@ TEST(MakeQuestion, TenFreshQuestionsInRangeForAnyGeneratorSequence)
                 << "seed " << seed << " repeats " << text_of(q.text);
         }
     }
+}
+
+struct kind_case {
+    drill_settings settings;
+    std::vector<std::array<int, 3>> candidates;  // the last one is accepted
+    const char* gbk_text;
+    const char* utf8_text;
+    int expected;
+};
+
+// Each kind's rule, with n the range: a + b and a - b from 0 to n with the
+// result in 0 to n too; a × b from 0 to n; a ÷ b as quotient (first value,
+// 0 to n) times divisor (second value, 1 to n) over the divisor. The third
+// value picks from ops as given, so a kind named twice comes twice as often.
+const kind_case KIND_CASES[] = {
+    {{10, "+-"}, {{11 + 3, 22 + 4, 0}}, "3 + 4 = \n", "3 + 4 = \n", 7},
+    {{10, "+-"}, {{10, 1, 0}, {4, 5, 1}, {10, 10, 1}}, "10 - 10 = \n",
+     "10 - 10 = \n", 0},
+    {{10, "x"}, {{10, 10, 7}}, "10 \xa1\xc1 10 = \n", "10 \xc3\x97 10 = \n", 100},
+    {{10, "*"}, {{6, 7, 0}}, "6 \xa1\xc1 7 = \n", "6 \xc3\x97 7 = \n", 42},
+    {{10, "/"}, {{7, 5, 0}}, "42 \xa1\xc2 6 = \n", "42 \xc3\xb7 6 = \n", 7},
+    {{10, "/"}, {{0, 9, 3}}, "0 \xa1\xc2 10 = \n", "0 \xc3\xb7 10 = \n", 0},
+    {{1000, "/"}, {{1000, 999, 0}}, "1000000 \xa1\xc2 1000 = \n",
+     "1000000 \xc3\xb7 1000 = \n", 1000},
+    {{1000, "x"}, {{1000, 1000, 0}}, "1000 \xa1\xc1 1000 = \n",
+     "1000 \xc3\x97 1000 = \n", 1000000},
+    // ops as given: 0 and 1 pick the +, 2 the -, 3 the + again.
+    {{50, "++-"}, {{9, 9, 2}}, "9 - 9 = \n", "9 - 9 = \n", 0},
+    {{50, "++-"}, {{9, 9, 4}}, "9 + 9 = \n", "9 + 9 = \n", 18},
+    {{50, "+-x/"}, {{5, 60, 1}, {6, 3, 3}}, "24 \xa1\xc2 4 = \n",
+     "24 \xc3\xb7 4 = \n", 6},
+};
+
+TEST(MakeQuestion, EachKindsRuleThreeDrawsPerCandidateInBothEncodings)
+{
+    for (const kind_case& c : KIND_CASES) {
+        for (const text_encoding encoding : {text_encoding::gbk, text_encoding::utf8}) {
+            scripted_generator gen(script_of(c.candidates));
+            question_log_slots log{};
+            const question q =
+                make_question(log, 0, gen.as_generator(), c.settings, encoding);
+            const char* text = encoding == text_encoding::gbk ? c.gbk_text : c.utf8_text;
+            EXPECT_EQ(hex(text_of(q.text)), hex(text)) << c.gbk_text;
+            EXPECT_EQ(q.expected, c.expected) << c.gbk_text;
+            EXPECT_EQ(gen.draws(), 3 * c.candidates.size()) << c.gbk_text;
+        }
+    }
+}
+
+struct count_case {
+    std::string_view ops;
+    int range;
+    long count;
+};
+
+// Around each kind's limit of ten different questions.
+const count_case COUNT_CASES[] = {
+    {"+-", 1, 6},    {"+-", 2, 12},  {"+", 2, 6},     {"+", 3, 10},
+    {"-", 3, 10},    {"x", 1, 4},    {"x", 2, 9},     {"x", 3, 16},
+    {"/", 2, 6},     {"/", 3, 12},   {"x*", 2, 9},    {"++--", 1, 6},
+    {"+-x/", 1, 12}, {"+-", 50, 2652}, {"x", 1000, 1002001},
+};
+
+TEST(QuestionCount, DifferentQuestionsTheSettingsAllow)
+{
+    for (const count_case& c : COUNT_CASES)
+        EXPECT_EQ(question_count({c.range, c.ops}), c.count) << c.ops << c.range;
+    for (const auto& [ops, smallest] : {std::pair{"+-", 2}, {"+", 3}, {"-", 3},
+                                        {"x", 3}, {"/", 3}, {"+-x/", 1}}) {
+        EXPECT_EQ(smallest_range(ops), smallest) << ops;
+        EXPECT_GE(question_count({smallest, ops}), QUESTION_COUNT) << ops;
+        if (smallest > 1) {
+            EXPECT_LT(question_count({smallest - 1, ops}), QUESTION_COUNT) << ops;
+        }
+    }
+}
+
+// A range just large enough still ends: all twelve questions of -r 2 are
+// there to be found, the last ten of them after the first two.
+TEST(MakeQuestion, AJustLargeEnoughRangeFindsTenDifferentQuestions)
+{
+    const generator rand_gen = {[](void*) { return std::rand(); }, nullptr};
+    for (const auto& [range, ops] : {std::pair{2, "+-"}, {3, "/"}, {3, "x"}, {3, "+"}}) {
+        std::srand(7);
+        question_log_slots log{};
+        std::set<std::string> texts;
+        for (int k = 0; k < QUESTION_COUNT; ++k) {
+            const question q = make_question(log, k, rand_gen, {range, ops});
+            EXPECT_TRUE(texts.insert(text_of(q.text)).second) << ops;
+        }
+    }
+}
+
+TEST(ValidOps, OnlyKindsOfSumAndAtLeastOne)
+{
+    for (const char* ops : {"+", "-", "x", "*", "/", "+-x/*", "++"})
+        EXPECT_TRUE(valid_ops(ops)) << ops;
+    for (const char* ops : {"", "%", "+-%", "X", " +", "+ -", "\xa3\xab"})
+        EXPECT_FALSE(valid_ops(ops)) << ops;
 }
 
 }  // namespace
