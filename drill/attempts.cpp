@@ -26,12 +26,23 @@ bool answered_right(const question& q, const drill_io& io)
     return entered && *entered == q.expected;
 }
 
+// × and ÷ are not ASCII, so the text goes out the way the console takes
+// texts; its line feed goes through the stream, which gives a Windows
+// console the line end it expects.
+void write_question(const question& q, const drill_io& io)
+{
+    question_text line = q.text;
+    line[std::strlen(line.data()) - 1] = '\0';  // the text ends in '\n'
+    write_text_line(io.output, io.out, line.data());
+    stream_putc('\n', io.out);
+}
+
 }  // namespace
 
 int ask_question(const question& q, const drill_io& io)
 {
     const drill_texts& texts = texts_for(io.output.encoding);
-    write_text_line(io.output, io.out, q.text.data());  // × and ÷ are not ASCII
+    write_question(q, io);
     write_text_line(io.output, io.out, texts.enter_result);
 
     for (std::size_t attempt = 0; attempt < ATTEMPT_POINTS.size(); ++attempt) {

@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -39,9 +40,10 @@ def tearDownModule():
     shutil.rmtree(PREFIX, ignore_errors=True)
 
 
-def msvcrt_questions():
-    """The ten questions of an unseeded run: the Windows runtime's rand is
-    the linear congruential generator below, starting from seed 1."""
+def msvcrt_questions(n=50, ops="+-"):
+    """The ten questions of an unseeded run with -r n -o ops: the Windows
+    runtime's rand is the linear congruential generator below, starting
+    from seed 1; the drawing rule is the drill's own."""
     state = 1
 
     def rand():
@@ -51,10 +53,15 @@ def msvcrt_questions():
 
     asked = []
     while len(asked) < 10:
-        left, right, op = rand() % 51, rand() % 51, rand() % 2
-        result = left + right if op == 0 else left - right
-        text = f"{left} {'+-'[op]} {right} = \n"
-        if 0 <= result <= 50 and text not in (t for t, _ in asked):
+        first, second, op = rand(), rand(), ops[rand() % len(ops)]
+        left, right = first % (n + 1), second % (n + 1)
+        result = {"+": left + right, "-": left - right, "x": left * right}.get(op)
+        if op == "/":
+            result, right = left, second % n + 1
+            left = result * right
+        sign = {"x": "×", "/": "÷"}.get(op, op)
+        text = f"{left} {sign} {right} = \n"
+        if (op not in "+-" or 0 <= result <= n) and text not in (t for t, _ in asked):
             asked.append((text, result))
     return asked
 
@@ -101,12 +108,12 @@ class ConsoleDrill:
         self.assertEqual(drill.wait(), 0)
         self.assertEqual(drill.attrs(), drill.initial_attrs)
 
-    def type_answers(self, drill, misses):
+    def type_answers(self, drill, misses, questions=QUESTIONS):
         # Wine's console takes the terminal over (no echo, no line
         # editing of its own) once the program first reads; keys typed
         # before then would meet the terminal's own line discipline.
         drill.wait_for_key_mode()
-        for k, ((_, result), m) in enumerate(zip(QUESTIONS, misses)):
+        for k, ((_, result), m) in enumerate(zip(questions, misses)):
             wait_for_screen(drill, "输入计算结果:", k + 1)
             type_keys(drill, answers_for([(None, result)], [m]).replace(b"\n", b"\r"))
 
@@ -155,6 +162,17 @@ class WindowsConsole(ConsoleDrill, unittest.TestCase):
             drill.wait_for_output(b"\r\nGOOD\r\n")  # 82 points
             self.assertTrue(drill.still_waiting(1.5))
             self.assertEqual(drill.output(), expected)
+
+    def test_times_tables_and_division_show_their_signs(self):
+        questions = msvcrt_questions(10, "x/")
+        for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang), \
+                    wine_drill(lang=lang, args=("-r", "10", "-o", "x/")) as drill:
+                self.type_answers(drill, [0] * 10, questions)
+                wait_for_screen(drill, "\nSMART\n")
+                self.finish(drill)
+                for text, _ in questions:
+                    self.assertIn(text.rstrip(), screen(drill))
 
     def test_options_as_on_linux_and_slash_question_mark_for_help(self):
         version = f"drill_fixed {os.environ['DRILL_VERSION']}\r\n".encode()
@@ -219,6 +237,62 @@ class UnpackedZip(ConsoleDrill, unittest.TestCase):
             self.assertEqual(drill.wait(), 0)
             self.assertEqual(drill.output(),
                              f"drill_fixed {os.environ['DRILL_VERSION']}\r\n".encode())
+
+
+INSTALLER = os.environ.get("DRILL_INSTALLER", "")
+WINE_LOADER_32 = os.environ.get("WINE_LOADER_32", "")
+
+
+@unittest.skipUnless(INSTALLER, "no installer: makensis (Debian package nsis) not found")
+@unittest.skipUnless(WINE_LOADER_32, "the installer is a 32-bit program: needs "
+                     "Debian's wine32 (i386) to run under Wine")
+class Installer(unittest.TestCase):
+    """The installer, silently, as an administrator deploys it."""
+
+    FOLDER = "drill-installed"
+
+    def wine_path(self, *parts):
+        return os.path.join(PREFIX, "drive_c", *parts)
+
+    def run_windows(self, *command):
+        subprocess.run([WINE_LOADER_32, *command], env={**os.environ, **WINE_ENV},
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300, check=True)
+
+    def wait_until(self, condition, what):
+        end = time.monotonic() + 120
+        while not condition():
+            if time.monotonic() > end:
+                raise AssertionError(f"timed out waiting for {what}")
+            time.sleep(0.2)
+
+    def shortcuts(self):
+        menu = self.wine_path("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs")
+        return sorted(os.path.relpath(os.path.join(d, f), menu)
+                      for d, _, files in os.walk(menu) for f in files
+                      if f.endswith(".lnk") and "drill" in d)
+
+    def test_silent_install_start_menu_entries_and_silent_uninstall(self):
+        installed = self.wine_path(self.FOLDER)
+        self.run_windows(INSTALLER, "/S", f"/D=C:\\{self.FOLDER}")
+        self.wait_until(lambda: os.path.exists(os.path.join(installed, "Uninstall.exe")),
+                        "the installation")
+        self.assertEqual(sorted(os.listdir(installed)), [
+            "LICENSE.txt", "README.txt", "Uninstall.exe", "drill_fixed.exe",
+            "drill_seeded.exe"])
+        names = [os.path.basename(s) for s in self.shortcuts()]
+        self.assertEqual(sorted(names), ["Uninstall.lnk", "drill (new questions).lnk",
+                                         "drill (the same questions).lnk"])
+
+        with wine_drill(os.path.join(installed, "drill_fixed.exe"), stdin="pipe",
+                        stdout="pipe", args=("--version",)) as drill:
+            self.assertEqual(drill.wait(), 0)
+            self.assertTrue(drill.output().startswith(b"drill_fixed "))
+
+        # The uninstaller copies itself away and works from there.
+        self.run_windows(os.path.join(installed, "Uninstall.exe"), "/S")
+        self.wait_until(lambda: not os.path.exists(installed) and not self.shortcuts(),
+                        "the uninstallation")
 
 
 if __name__ == "__main__":
