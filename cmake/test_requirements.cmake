@@ -1,7 +1,21 @@
 # Everything the tests need, looked for at once, so that a machine without
 # some of it gets one message naming every missing Debian package rather
 # than one CMake error at a time. The programs themselves need none of it.
-find_package(GTest QUIET)
+# A cross build takes GoogleTest from Debian's sources (package googletest)
+# and builds it with the cross compiler; a native one takes the installed
+# library.
+set(DRILL_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+    "GoogleTest's sources, built with the cross compiler in a cross build")
+if(CMAKE_CROSSCOMPILING)
+    set(GTest_FOUND FALSE)
+    if(EXISTS ${DRILL_GTEST_SOURCE_DIR}/CMakeLists.txt)
+        set(GTest_FOUND TRUE)
+    endif()
+    set(drill_gtest_package googletest)
+else()
+    find_package(GTest QUIET)
+    set(drill_gtest_package libgtest-dev)
+endif()
 find_package(Python3 QUIET COMPONENTS Interpreter)
 if(DRILL_VALGRIND_TESTS)
     find_program(VALGRIND valgrind)
@@ -9,7 +23,7 @@ endif()
 
 set(drill_missing_packages "")
 if(NOT GTest_FOUND)
-    list(APPEND drill_missing_packages libgtest-dev)
+    list(APPEND drill_missing_packages ${drill_gtest_package})
 endif()
 if(NOT Python3_Interpreter_FOUND)
     list(APPEND drill_missing_packages python3)

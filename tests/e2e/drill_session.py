@@ -7,6 +7,7 @@ import fcntl
 import os
 import resource
 import select
+import shlex
 import signal
 import subprocess
 import sys
@@ -16,6 +17,20 @@ import time
 
 DRILL_FIXED = os.environ["DRILL_FIXED"]
 DRILL_SEEDED = os.environ["DRILL_SEEDED"]
+
+# In a cross build, how the programs are started: qemu-user and its sysroot.
+EMULATOR = tuple(shlex.split(os.environ.get("DRILL_EMULATOR", "")))
+
+
+def program_command(program, args=(), env=None):
+    """The command that starts program with args, under the emulator if
+    there is one. A library to preload goes to the program itself, not to
+    the emulator (it is built for the target), so it is taken out of env."""
+    if not EMULATOR:
+        return [program, *args]
+    preload = env.pop("LD_PRELOAD", None) if env is not None else None
+    guest_env = ("-E", f"LD_PRELOAD={preload}") if preload else ()
+    return [*EMULATOR, *guest_env, program, *args]
 
 # Long enough never to be hit by a working program; a hang fails the test.
 DEADLINE = float(os.environ.get("DRILL_TEST_DEADLINE", "20"))
@@ -189,7 +204,7 @@ class Drill:
                                                   "job_shell.py"),
                      str(commands_r), str(events_w), job)
         self.proc = subprocess.Popen(
-            [*shell, *wrapper, program or DRILL_FIXED, *args],
+            [*shell, *wrapper, *program_command(program or DRILL_FIXED, args, env)],
             stdin=stdin_arg,
             stdout=stdout_arg,
             stderr=slave,
@@ -302,6 +317,9 @@ class Drill:
                                      f"ends: {self.output()[-400:]!r}")
         line, self.event_lines = self.event_lines.split(b"\n", 1)
         return line.decode()
+
+    def wait_for_stop(self, sig):
+        self.wait_for_event(f"stopped {sig}")
 
     def wait_for_event(self, expected):
         event = self.next_event()

@@ -5,7 +5,7 @@ import os
 import subprocess
 import unittest
 
-from drill_session import DRILL_FIXED, DRILL_SEEDED, DEADLINE
+from drill_session import DRILL_FIXED, DRILL_SEEDED, DEADLINE, program_command
 
 VERSION = os.environ["DRILL_VERSION"]
 PROGRAMS = {"drill_fixed": DRILL_FIXED, "drill_seeded": DRILL_SEEDED}
@@ -17,7 +17,7 @@ def run(program, args, **env):
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
         if name in os.environ:
             environment[name] = os.environ[name]
-    done = subprocess.run([program, *args], stdin=subprocess.DEVNULL,
+    done = subprocess.run(program_command(program, args), stdin=subprocess.DEVNULL,
                           capture_output=True, env=environment,
                           timeout=DEADLINE, start_new_session=True)
     return done.returncode, done.stdout, done.stderr

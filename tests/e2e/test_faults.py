@@ -56,7 +56,7 @@ class BrokenOutput(unittest.TestCase):
         for ignored in (False, True):
             read_end, write_end = os.pipe()
             os.close(read_end)
-            wrapper = ("sh", "-c", 'trap "" PIPE; exec "$0"') if ignored else ()
+            wrapper = ("sh", "-c", 'trap "" PIPE; exec "$0" "$@"') if ignored else ()
             try:
                 with self.subTest(sigpipe_ignored=ignored), \
                         Drill(stdin="tty", stdout=write_end,

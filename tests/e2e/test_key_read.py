@@ -6,8 +6,8 @@ import termios
 import time
 import unittest
 
-from drill_session import (DEADLINE, DRILL_SEEDED, Drill, answers_for,
-                           in_key_mode, questions_for_seed)
+from drill_session import (DEADLINE, DRILL_SEEDED, EMULATOR, Drill,
+                           answers_for, in_key_mode, questions_for_seed)
 
 FIXED_QUESTIONS = questions_for_seed(1)
 ALL_RIGHT = answers_for(FIXED_QUESTIONS, [0] * 10)
@@ -17,7 +17,9 @@ ENDING_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGHUP,
                   signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
                   signal.SIGALRM, signal.SIGPIPE, signal.SIGXCPU,
                   signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF,
-                  signal.SIGRTMIN + 1)
+                  # qemu-user keeps real-time signals for itself and renumbers
+                  # the rest, so they are tried natively only.
+                  *(() if EMULATOR else (signal.SIGRTMIN + 1,)))
 
 
 def line_editor_mode(attrs):
@@ -109,7 +111,7 @@ class KeyWait(unittest.TestCase):
         # As nohup and the background jobs of a script start a program.
         ignored = (signal.SIGHUP, signal.SIGTERM, signal.SIGUSR1, signal.SIGTSTP)
         names = " ".join(signal.Signals(sig).name[3:] for sig in ignored)
-        wrapper = ("sh", "-c", f'trap "" {names}; exec "$0"')
+        wrapper = ("sh", "-c", f'trap "" {names}; exec "$0" "$@"')
         with Drill(stdin="pipe", answers=ALL_RIGHT, wrapper=wrapper) as drill:
             drill.wait_for_key_mode()
             for sig in ignored:
@@ -149,7 +151,7 @@ class JobControl(unittest.TestCase):
                 # The shell's line editor holds the terminal meanwhile.
                 editing = line_editor_mode(drill.initial_attrs)
                 termios.tcsetattr(drill.slave, termios.TCSANOW, editing)
-                drill.wait_for_event("stopped SIGTTOU")
+                drill.wait_for_stop("SIGTTOU")
                 # The user's command line runs with the terminal as it was.
                 termios.tcsetattr(drill.slave, termios.TCSANOW, drill.initial_attrs)
                 drill.signal(sig)
@@ -160,7 +162,7 @@ class JobControl(unittest.TestCase):
     def test_started_in_the_background_waits_for_the_foreground(self):
         with Drill(stdin="pipe", stdout="pipe", answers=ALL_RIGHT,
                    job="bg") as drill:
-            drill.wait_for_event("stopped SIGTTOU")
+            drill.wait_for_stop("SIGTTOU")
             self.assertEqual(drill.attrs(), drill.initial_attrs)
             drill.command("fg")
             drill.wait_for_event("continued")
@@ -176,7 +178,7 @@ class JobControl(unittest.TestCase):
                     Drill(stdin="pipe", answers=ALL_RIGHT, job="fg") as drill:
                 drill.wait_for_key_mode()
                 drill.signal(sig)
-                drill.wait_for_event(f"stopped {sig.name}")
+                drill.wait_for_stop(f"{sig.name}")
                 self.assertEqual(drill.attrs(), drill.initial_attrs)
                 drill.command("shell")
                 drill.command("fg")
@@ -190,7 +192,7 @@ class JobControl(unittest.TestCase):
         with Drill(stdin="pipe", answers=ALL_RIGHT, job="fg") as drill:
             drill.wait_for_key_mode()
             drill.signal(signal.SIGSTOP)
-            drill.wait_for_event("stopped SIGSTOP")
+            drill.wait_for_stop("SIGSTOP")
             drill.command("shell")  # puts back the line mode, as bash does
             self.assertEqual(drill.attrs(), drill.initial_attrs)
             drill.command("fg")
@@ -204,12 +206,12 @@ class JobControl(unittest.TestCase):
         with Drill(stdin="pipe", answers=ALL_RIGHT, job="fg") as drill:
             drill.wait_for_key_mode()
             drill.signal(signal.SIGTSTP)
-            drill.wait_for_event("stopped SIGTSTP")
+            drill.wait_for_stop("SIGTSTP")
             drill.command("shell")
             drill.command("bg")
             drill.wait_for_event("continued")
             # Reading the key from the background stops it again.
-            drill.wait_for_event("stopped SIGTTIN")
+            drill.wait_for_stop("SIGTTIN")
             self.assertEqual(drill.attrs(), drill.initial_attrs)
             drill.command("fg")
             drill.wait_for_event("continued")

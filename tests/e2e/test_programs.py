@@ -63,6 +63,15 @@ class SeededProgram(unittest.TestCase):
                 self.assertTrue(0 <= int(left) <= 50 and 0 <= int(right) <= 50)
                 self.assertTrue(0 <= result <= 50, line)
 
+    def test_seeded_from_a_clock_past_2038(self):
+        # On 32-bit targets a 32-bit time() fails from 2038 on, and every
+        # run would then seed alike; the programs are built with 64-bit time.
+        for when in ((2038, 1, 19, 3, 14, 8), (2040, 1, 1), (2106, 2, 7, 6, 28, 16)):
+            seed = calendar.timegm(when + (0,) * (6 - len(when))) & 0xFFFFFFFF
+            with self.subTest(when=when):
+                self.assertEqual(questions_asked(DRILL_SEEDED, b"", self.at(*when)),
+                                 lines_of(questions_for_seed(seed)))
+
     def test_fixed_program_ignores_the_clock(self):
         self.assertEqual(
             questions_asked(DRILL_FIXED, b"", self.at(2030, 1, 1)),

@@ -12,6 +12,24 @@
 namespace {
 
 // glibc's own converter, as an oracle independent of the drill's tables.
+// A cross toolchain's C library ships no converters (gconv modules); the
+// texts are the same bytes on every architecture, and the native build
+// checks them.
+bool gbk_converter_available()
+{
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
+#define SKIP_WITHOUT_GBK_CONVERTER()                                        \
+    if (!gbk_converter_available())                                         \
+    GTEST_SKIP() << "this C library has no GBK converter (no gconv "        \
+                    "modules, as in a cross sysroot); the native build "    \
+                    "checks the texts"
+
 std::string utf8_to_gbk(const std::string& utf8)
 {
     iconv_t cd = iconv_open("GBK", "UTF-8");
@@ -43,6 +61,7 @@ const text_case TEXT_CASES[] = {
 
 TEST(Texts, UTF8FormsAreTheCharactersOfTheGBKTexts)
 {
+    SKIP_WITHOUT_GBK_CONVERTER();
     for (const text_case& c : TEXT_CASES) {
         const std::string expected_gbk = utf8_to_gbk(c.utf8);
         EXPECT_EQ(hex(texts_for(text_encoding::gbk).*c.member),
@@ -54,6 +73,7 @@ TEST(Texts, UTF8FormsAreTheCharactersOfTheGBKTexts)
 
 TEST(Texts, HelpTextsInGBKAreTheCharactersOfTheirUTF8Forms)
 {
+    SKIP_WITHOUT_GBK_CONVERTER();
     const help_text all[] = {
         HELP_TEXTS.usage,       HELP_TEXTS.unknown_option, HELP_TEXTS.operand,
         HELP_TEXTS.needs_value, HELP_TEXTS.given_twice,    HELP_TEXTS.bad_range,
