@@ -33,15 +33,29 @@ struct option_use {
     bool value_attached;
 };
 
+// The first n characters of s and the rest, n at most s.size(). (substr
+// would check n again and bring in libstdc++ for an exception that the
+// program, built without exceptions, never throws.)
+std::string_view head(std::string_view s, std::size_t n)
+{
+    return {s.data(), n};
+}
+
+std::string_view tail(std::string_view s, std::size_t n)
+{
+    s.remove_prefix(n);
+    return s;
+}
+
 std::optional<option_use> use_of(const value_option& o, std::string_view arg)
 {
     if (arg.size() >= 2 && arg[0] == '-' && arg[1] == o.short_name)
-        return option_use{arg.substr(0, 2), arg.substr(2), arg.size() > 2};
+        return option_use{head(arg, 2), tail(arg, 2), arg.size() > 2};
     if (arg == o.long_name)
         return option_use{arg, {}, false};
-    if (arg.starts_with(o.long_name) && arg[o.long_name.size()] == '=')
-        return option_use{arg.substr(0, o.long_name.size()),
-                          arg.substr(o.long_name.size() + 1), true};
+    const std::size_t length = o.long_name.size();
+    if (arg.starts_with(o.long_name) && arg[length] == '=')
+        return option_use{head(arg, length), tail(arg, length + 1), true};
     return std::nullopt;
 }
 
@@ -197,7 +211,7 @@ void write_piece(const console_output& output, std::FILE* out,
     std::array<char, 2048> buffer{};
     while (!piece.empty()) {
         const std::size_t n = std::min(piece.size(), buffer.size() - 1);
-        piece.copy(buffer.data(), n);
+        std::copy_n(piece.data(), n, buffer.data());
         buffer[n] = '\0';
         output.write(out, buffer.data());
         piece.remove_prefix(n);
@@ -211,7 +225,7 @@ void write_template(const console_output& output, std::FILE* out,
 {
     for (;;) {
         const std::size_t mark = text.find('%');
-        write_piece(output, out, text.substr(0, mark));
+        write_piece(output, out, head(text, std::min(mark, text.size())));
         if (mark == std::string_view::npos || mark + 1 >= text.size())
             return;
         const std::string_view value = value_for(text[mark + 1], values);

@@ -1,5 +1,6 @@
 // The console on POSIX systems: the texts follow the locale's character
 // set. The key read is in key_read_posix.cpp.
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -53,7 +54,8 @@ bool names_utf8(std::string_view locale)
     const std::size_t dot = locale.find('.');
     if (dot != std::string_view::npos)
         locale.remove_prefix(dot + 1);
-    const std::string_view codeset = locale.substr(0, locale.find('@'));
+    const std::string_view codeset(locale.data(),
+                                   std::min(locale.find('@'), locale.size()));
     return equal_ignoring_case(codeset, "UTF-8") ||
            equal_ignoring_case(codeset, "utf8");
 }

@@ -70,6 +70,18 @@ class Package(unittest.TestCase):
                     for words in needed:
                         self.assertIn(words, text)
 
+    def test_the_programs_load_only_the_c_library(self):
+        # No exceptions, RTTI or iostreams: nothing of libstdc++ is needed,
+        # and a checked std::string_view::substr, say, would bring it in
+        # and cost every run its start-up.
+        for program in ("drill_fixed", "drill_seeded"):
+            with self.subTest(program=program):
+                dynamic = subprocess.run(
+                    ["readelf", "-d", os.path.join(ROOT, "usr/games", program)],
+                    capture_output=True, text=True, check=True).stdout
+                self.assertEqual(re.findall(r"Shared library: \[([^]]+)\]", dynamic),
+                                 ["libc.so.6"])
+
     def test_unpacked_drill_fixed_runs_a_whole_drill(self):
         questions = questions_for_seed(1)
         misses = [0] * 9 + [3]
