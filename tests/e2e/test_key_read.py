@@ -143,6 +143,16 @@ class JobControl(unittest.TestCase):
     """The drill as a job of an interactive shell: stopped, continued,
     moved to the background and back, killed there."""
 
+    def bring_back_and_press_a_key(self, drill):
+        """fg, as a shell does: the key wait is taken up again, one key
+        ends it, and the terminal is as it was found."""
+        drill.command("fg")
+        drill.wait_for_event("continued")
+        drill.wait_for_key_mode()
+        drill.type(b"k")
+        self.assertEqual(drill.wait(), 0)
+        self.assertEqual(drill.attrs(), drill.initial_attrs)
+
     def test_killed_in_the_background_leaves_the_shells_terminal_alone(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name), \
@@ -164,13 +174,8 @@ class JobControl(unittest.TestCase):
                    job="bg") as drill:
             drill.wait_for_stop("SIGTTOU")
             self.assertEqual(drill.attrs(), drill.initial_attrs)
-            drill.command("fg")
-            drill.wait_for_event("continued")
-            drill.wait_for_key_mode()
-            drill.type(b"k")
-            self.assertEqual(drill.wait(), 0)
+            self.bring_back_and_press_a_key(drill)
             self.assertTrue(drill.output().endswith(b"\n\nSMART\n"))
-            self.assertEqual(drill.attrs(), drill.initial_attrs)
 
     def test_stopped_while_waiting_gives_the_terminal_back_and_takes_it_again(self):
         for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
@@ -181,12 +186,7 @@ class JobControl(unittest.TestCase):
                 drill.wait_for_stop(f"{sig.name}")
                 self.assertEqual(drill.attrs(), drill.initial_attrs)
                 drill.command("shell")
-                drill.command("fg")
-                drill.wait_for_event("continued")
-                drill.wait_for_key_mode()
-                drill.type(b"k")
-                self.assertEqual(drill.wait(), 0)
-                self.assertEqual(drill.attrs(), drill.initial_attrs)
+                self.bring_back_and_press_a_key(drill)
 
     def test_after_an_uncatchable_stop_the_key_wait_resumes(self):
         with Drill(stdin="pipe", answers=ALL_RIGHT, job="fg") as drill:
@@ -195,12 +195,7 @@ class JobControl(unittest.TestCase):
             drill.wait_for_stop("SIGSTOP")
             drill.command("shell")  # puts back the line mode, as bash does
             self.assertEqual(drill.attrs(), drill.initial_attrs)
-            drill.command("fg")
-            drill.wait_for_event("continued")
-            drill.wait_for_key_mode()
-            drill.type(b"k")
-            self.assertEqual(drill.wait(), 0)
-            self.assertEqual(drill.attrs(), drill.initial_attrs)
+            self.bring_back_and_press_a_key(drill)
 
     def test_continued_in_the_background_it_leaves_the_terminal_alone(self):
         with Drill(stdin="pipe", answers=ALL_RIGHT, job="fg") as drill:
@@ -213,12 +208,7 @@ class JobControl(unittest.TestCase):
             # Reading the key from the background stops it again.
             drill.wait_for_stop("SIGTTIN")
             self.assertEqual(drill.attrs(), drill.initial_attrs)
-            drill.command("fg")
-            drill.wait_for_event("continued")
-            drill.wait_for_key_mode()
-            drill.type(b"k")
-            self.assertEqual(drill.wait(), 0)
-            self.assertEqual(drill.attrs(), drill.initial_attrs)
+            self.bring_back_and_press_a_key(drill)
 
 
 if __name__ == "__main__":
