@@ -273,8 +273,10 @@ int answer_command_line(const command_line& cmd, const char* program,
     case program_action::drill:
         break;
     }
+    // Only the too-small complaint names a number.
     std::array<char, 16> smallest{};
-    put_decimal(smallest.data(), smallest_range(cmd.settings.ops));
+    if (cmd.complaint == usage_complaint::too_small)
+        put_decimal(smallest.data(), smallest_range(cmd.settings.ops));
     const template_values values = {program, cmd.option, cmd.value,
                                     smallest.data()};
     write_template(output, err, text(complaint_text(cmd.complaint)), values);

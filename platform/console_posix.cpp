@@ -2,27 +2,15 @@
 // set. The key read is in key_read_posix.cpp.
 #include <algorithm>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include <langinfo.h>
 
 #include "platform/console.h"
+#include "platform/locale_environment.h"
 
 namespace {
-
-// The locale a category would be set from: the first of LC_ALL, its own
-// variable and LANG that is set and not empty.
-const char* locale_name(const char* category_variable)
-{
-    for (const char* variable : {"LC_ALL", category_variable, "LANG"}) {
-        const char* name = std::getenv(variable);
-        if (name != nullptr && name[0] != '\0')
-            return name;
-    }
-    return nullptr;
-}
 
 bool names_c_locale(const char* name)
 {
@@ -66,7 +54,7 @@ bool names_utf8(std::string_view locale)
 // locale, the usual one for scripts and services, is known without loading.
 console_output open_console_output()
 {
-    const char* name = locale_name("LC_CTYPE");
+    const char* name = locale_from_environment("LC_CTYPE");
     if (names_c_locale(name))
         return {text_encoding::gbk, write_bytes};
     const bool utf8 = std::setlocale(LC_CTYPE, "") != nullptr
@@ -77,6 +65,6 @@ console_output open_console_output()
 
 bool messages_in_chinese()
 {
-    const char* name = locale_name("LC_MESSAGES");
-    return name != nullptr && std::string_view(name).starts_with("zh");
+    const char* name = locale_from_environment("LC_MESSAGES");
+    return name != nullptr && names_chinese(name);
 }

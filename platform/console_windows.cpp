@@ -1,15 +1,14 @@
 // The console on Windows: the console runtime's own key read, and the
 // console's code page for the texts.
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include <conio.h>
 #include <io.h>
 #include <windows.h>
 
 #include "platform/console.h"
+#include "platform/locale_environment.h"
 
 namespace {
 
@@ -76,11 +75,8 @@ console_output open_console_output()
 
 bool messages_in_chinese()
 {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* name = std::getenv(variable);
-        if (name != nullptr && name[0] != '\0')
-            return std::string_view(name).starts_with("zh");
-    }
+    if (const char* name = locale_from_environment("LC_MESSAGES"))
+        return names_chinese(name);
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
 }
 

@@ -5,12 +5,14 @@
 
 #include <cstdio>
 
+// Checked once per answer or question, so the standard forms serve.
+inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
+inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
+
 #ifdef _WIN32
 
 inline int stream_getc(std::FILE* in) { return _getc_nolock(in); }
 inline int stream_putc(int c, std::FILE* out) { return _putc_nolock(c, out); }
-inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
-inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 #else
 
@@ -24,7 +26,7 @@ inline int stream_getc(std::FILE* in)
 {
     for (;;) {
         const int c = getc_unlocked(in);
-        if (c != EOF || std::ferror(in) == 0 ||
+        if (c != EOF || !stream_failed(in) ||
             (errno != EAGAIN && errno != EWOULDBLOCK))
             return c;
         std::clearerr(in);
@@ -33,7 +35,5 @@ inline int stream_getc(std::FILE* in)
     }
 }
 inline int stream_putc(int c, std::FILE* out) { return putc_unlocked(c, out); }
-inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
-inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 #endif

@@ -1,0 +1,23 @@
+// The locale names the environment gives, read as setlocale(category, "")
+// would read them: the same rule on every platform.
+#pragma once
+
+#include <cstdlib>
+#include <string_view>
+
+// The first of LC_ALL, the category's own variable and LANG that is set
+// and not empty; nullptr if none is.
+inline const char* locale_from_environment(const char* category_variable)
+{
+    for (const char* variable : {"LC_ALL", category_variable, "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name != nullptr && name[0] != '\0')
+            return name;
+    }
+    return nullptr;
+}
+
+inline bool names_chinese(const char* locale)
+{
+    return std::string_view(locale).starts_with("zh");
+}
