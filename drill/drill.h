@@ -7,13 +7,12 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "platform/console.h"
 
 inline constexpr int QUESTION_COUNT = 10;
-inline constexpr int OPERAND_MODULUS = 51;
-inline constexpr int RESULT_MAX = 50;
 inline constexpr int MAX_ATTEMPTS = 3;
 inline constexpr int QUESTION_TEXT_SIZE = 20;
 
@@ -28,7 +27,12 @@ struct drill_settings {
 
 inline constexpr int RANGE_MIN = 1;
 inline constexpr int RANGE_MAX = 1000;
-inline constexpr drill_settings DEFAULT_SETTINGS = {RESULT_MAX, "+-"};
+inline constexpr int DEFAULT_RANGE = 50;
+inline constexpr drill_settings DEFAULT_SETTINGS = {DEFAULT_RANGE, "+-"};
+
+// The kinds of sum, numbered as the signs are listed.
+enum class op_kind { addition, subtraction, multiplication, division };
+inline constexpr int OP_KIND_COUNT = 4;
 
 using question_text = std::array<char, QUESTION_TEXT_SIZE>;
 using question_log_slots = std::array<question_text, QUESTION_COUNT>;
@@ -36,7 +40,7 @@ using question_log_slots = std::array<question_text, QUESTION_COUNT>;
 struct question {
     int left;
     int right;
-    int op_index;  // 0 addition, 1 subtraction, 2 multiplication, 3 division
+    op_kind op_index;
     int expected;
     question_text text;  // NUL-terminated, ends in a line feed
 };
@@ -60,15 +64,15 @@ struct drill_io {
     console_output output;
     generator gen;
     int (*read_key)();
-    drill_settings settings = DEFAULT_SETTINGS;
 };
 
 // stdin, stdout, stderr, std::rand, and the console's output and key read.
-drill_io standard_drill_io(const drill_settings& settings);
+drill_io standard_drill_io();
 
 // Runs one drill through to the closing key press; returns the score. If
 // the output cannot be written it stops asking and does not wait.
-int run_drill(const drill_io& io);
+int run_drill(const drill_io& io,
+              const drill_settings& settings = DEFAULT_SETTINGS);
 
 // 0 after a drill read and written out in full; EXIT_FAILURE after a read
 // error (said when it happened) or when the output was lost (said now).
@@ -88,6 +92,9 @@ question make_question(question_log_slots& question_log, int question_no,
 // range that allows QUESTION_COUNT of them with these ops (0 if none does).
 long question_count(const drill_settings& settings);
 int smallest_range(std::string_view ops);
+
+// The kind a character of ops names, if it names one.
+std::optional<op_kind> kind_of(char op);
 
 // Whether ops names only kinds of sum, and at least one.
 bool valid_ops(std::string_view ops);

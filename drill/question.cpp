@@ -5,26 +5,12 @@
 
 namespace {
 
-enum op_kind { ADDITION, SUBTRACTION, MULTIPLICATION, DIVISION, NOT_AN_OP };
-
-op_kind kind_of(char op)
-{
-    switch (op) {
-    case '+': return ADDITION;
-    case '-': return SUBTRACTION;
-    case 'x':
-    case '*': return MULTIPLICATION;
-    case '/': return DIVISION;
-    default: return NOT_AN_OP;
-    }
-}
-
 // The signs taught at school. × and ÷ are two bytes in either encoding.
 struct op_sign {
     std::string_view gbk;
     std::string_view utf8;
 };
-constexpr std::array<op_sign, 4> OP_SIGNS = {{
+constexpr std::array<op_sign, OP_KIND_COUNT> OP_SIGNS = {{
     {"+", "+"},
     {"-", "-"},
     {"\xa1\xc1", "\xc3\x97"},  // ×
@@ -46,18 +32,18 @@ question draw_candidate(generator gen, const drill_settings& settings)
     const int second = gen.draw(gen.context);
     const int third = gen.draw(gen.context);
     const auto pick = static_cast<std::size_t>(third) % settings.ops.size();
-    const op_kind kind = kind_of(settings.ops[pick]);
+    // The settings hold only valid ops; addition stands in for any other.
+    const op_kind kind = kind_of(settings.ops[pick]).value_or(op_kind::addition);
 
     question q{};  // zero-filled, text included
     q.op_index = kind;
     q.left = first % (n + 1);
     q.right = second % (n + 1);
     switch (kind) {
-    case ADDITION: q.expected = q.left + q.right; break;
-    case SUBTRACTION: q.expected = q.left - q.right; break;
-    case MULTIPLICATION: q.expected = q.left * q.right; break;
-    case DIVISION:
-    case NOT_AN_OP:
+    case op_kind::addition: q.expected = q.left + q.right; break;
+    case op_kind::subtraction: q.expected = q.left - q.right; break;
+    case op_kind::multiplication: q.expected = q.left * q.right; break;
+    case op_kind::division:
         q.right = second % n + 1;
         q.expected = q.left;
         q.left = q.expected * q.right;
@@ -68,8 +54,14 @@ question draw_candidate(generator gen, const drill_settings& settings)
 
 bool in_range(const question& q, const drill_settings& settings)
 {
-    return q.op_index >= MULTIPLICATION ||
-           (q.expected >= 0 && q.expected <= settings.range);
+    switch (q.op_index) {
+    case op_kind::addition:
+    case op_kind::subtraction:
+        return q.expected >= 0 && q.expected <= settings.range;
+    case op_kind::multiplication:
+    case op_kind::division: break;
+    }
+    return true;
 }
 
 // The text "%d %s %d = \n" gives, built by hand: printf would be most of
@@ -111,11 +103,10 @@ bool asked_before(const question_log_slots& log, std::size_t question_no)
 long count_of_kind(op_kind kind, long n)
 {
     switch (kind) {
-    case ADDITION:
-    case SUBTRACTION: return (n + 1) * (n + 2) / 2;
-    case MULTIPLICATION: return (n + 1) * (n + 1);
-    case DIVISION: return n * (n + 1);
-    case NOT_AN_OP: break;
+    case op_kind::addition:
+    case op_kind::subtraction: return (n + 1) * (n + 2) / 2;
+    case op_kind::multiplication: return (n + 1) * (n + 1);
+    case op_kind::division: return n * (n + 1);
     }
     return 0;
 }
@@ -138,10 +129,22 @@ question make_question(question_log_slots& question_log, int question_no,
     }
 }
 
+std::optional<op_kind> kind_of(char op)
+{
+    switch (op) {
+    case '+': return op_kind::addition;
+    case '-': return op_kind::subtraction;
+    case 'x':
+    case '*': return op_kind::multiplication;
+    case '/': return op_kind::division;
+    default: return std::nullopt;
+    }
+}
+
 bool valid_ops(std::string_view ops)
 {
     for (const char op : ops) {
-        if (kind_of(op) == NOT_AN_OP)
+        if (!kind_of(op))
             return false;
     }
     return !ops.empty();
@@ -150,14 +153,14 @@ bool valid_ops(std::string_view ops)
 // A kind named twice (or as x and *) adds no new questions.
 long question_count(const drill_settings& settings)
 {
-    std::array<bool, 4> named{};
+    std::array<bool, OP_KIND_COUNT> named{};
     long count = 0;
     for (const char op : settings.ops) {
-        const op_kind kind = kind_of(op);
-        if (kind == NOT_AN_OP || named[kind])
+        const std::optional<op_kind> kind = kind_of(op);
+        if (!kind || named[static_cast<std::size_t>(*kind)])
             continue;
-        named[kind] = true;
-        count += count_of_kind(kind, settings.range);
+        named[static_cast<std::size_t>(*kind)] = true;
+        count += count_of_kind(*kind, settings.range);
     }
     return count;
 }

@@ -30,13 +30,13 @@ const char* verdict_for(int score)
     return VERDICT_OTHERWISE;
 }
 
-int run_drill(const drill_io& io)
+int run_drill(const drill_io& io, const drill_settings& settings)
 {
     drill_state state{};
     do {
         const question q =
             make_question(state.question_log, state.question_no, io.gen,
-                          io.settings, io.output.encoding);
+                          settings, io.output.encoding);
         state.score += ask_question(q, io);
         ++state.question_no;
     } while (state.question_no != QUESTION_COUNT && !stream_failed(io.out));

@@ -12,10 +12,10 @@ int draw_rand(void* /*context*/)
 
 }  // namespace
 
-drill_io standard_drill_io(const drill_settings& settings)
+drill_io standard_drill_io()
 {
     return {stdin,   stdout, stderr, open_console_output(), {draw_rand, nullptr},
-            read_key, settings};
+            read_key};
 }
 
 int exit_status(const drill_io& io)
