@@ -32,12 +32,15 @@ constexpr const char* in_encoding(const encoded_text& text,
 // object the compiler keeps for its whole run.
 template <std::size_t N>
 struct utf8_literal {
-    consteval utf8_literal(const char (&text)[N])
+    // Not explicit: a string literal is taken as one. (A reference to a
+    // C array is how a literal is taken whole.)
+    // cppcheck-suppress noExplicitConstructor
+    consteval utf8_literal(const char (&text)[N])  // NOLINT(modernize-avoid-c-arrays)
     {
         for (std::size_t k = 0; k < N; ++k)
             bytes[k] = text[k];
     }
-    char bytes[N]{};
+    std::array<char, N> bytes{};
 };
 
 // The GBK form is never longer than the UTF-8 one: ASCII stays one byte,
@@ -83,12 +86,12 @@ constexpr const gbk_char* gbk_char_of(char32_t code_point)
 }
 
 template <std::size_t N>
-constexpr gbk_conversion<N> to_gbk(const char (&utf8)[N])
+constexpr gbk_conversion<N> to_gbk(const std::array<char, N>& utf8)
 {
     gbk_conversion<N> out;
     std::size_t at = 0;
     for (std::size_t k = 0; k < N && utf8[k] != '\0';) {
-        const utf8_char c = decode_utf8(utf8 + k, N - k);
+        const utf8_char c = decode_utf8(utf8.data() + k, N - k);
         k += c.length;
         if (c.code_point != 0 && c.code_point < 0x80) {
             out.bytes[at++] = static_cast<char>(c.code_point);
@@ -106,9 +109,9 @@ constexpr gbk_conversion<N> to_gbk(const char (&utf8)[N])
 }
 
 template <utf8_literal TEXT>
-consteval std::array<char, sizeof TEXT.bytes> gbk_form()
+consteval std::array<char, TEXT.bytes.size()> gbk_form()
 {
-    constexpr gbk_conversion<sizeof TEXT.bytes> gbk = to_gbk(TEXT.bytes);
+    constexpr gbk_conversion<TEXT.bytes.size()> gbk = to_gbk(TEXT.bytes);
     static_assert(gbk.complete,
                   "a character of this text is missing from GBK_CHARS "
                   "(drill/gbk_chars.h): add its row");
@@ -116,10 +119,10 @@ consteval std::array<char, sizeof TEXT.bytes> gbk_form()
 }
 
 template <utf8_literal TEXT>
-inline constexpr std::array<char, sizeof TEXT.bytes> GBK_FORM = gbk_form<TEXT>();
+inline constexpr std::array<char, TEXT.bytes.size()> GBK_FORM = gbk_form<TEXT>();
 
 template <utf8_literal TEXT>
 consteval encoded_text both_encodings()
 {
-    return {TEXT.bytes, GBK_FORM<TEXT>.data()};
+    return {TEXT.bytes.data(), GBK_FORM<TEXT>.data()};
 }

@@ -3,6 +3,7 @@
 // as the locale's own name spells it when the locale is not installed.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -38,11 +39,8 @@ constexpr std::array<std::string_view, 5> GB_NAMES = {"GBK", "GB18030", "GB2312"
 
 constexpr bool is_one_of(std::string_view name, const auto& names)
 {
-    for (const std::string_view n : names) {
-        if (equal_ignoring_case(name, n))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(
+        names, [name](std::string_view n) { return equal_ignoring_case(name, n); });
 }
 
 constexpr text_encoding encoding_for_codeset(std::string_view codeset)

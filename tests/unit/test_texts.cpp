@@ -70,7 +70,7 @@ struct conversion_case {
 template <std::size_t N>
 constexpr gbk_conversion<16> converted(const char (&utf8)[N])
 {
-    const gbk_conversion<N> c = to_gbk(utf8);
+    const gbk_conversion<N> c = to_gbk(std::to_array(utf8));
     gbk_conversion<16> out{{}, c.complete};
     for (std::size_t k = 0; k < N; ++k)
         out.bytes[k] = c.bytes[k];
