@@ -82,7 +82,7 @@ const char* verdict_for(int score);
 
 // Draws until a question keeps to the settings and is new to this run; on
 // return question_log[question_no] holds its text, whose × and ÷ are in
-// the given encoding.
+// the given encoding (x and / where the console has neither).
 question make_question(question_log_slots& question_log, int question_no,
                        generator gen,
                        const drill_settings& settings = DEFAULT_SETTINGS,

@@ -28,8 +28,9 @@ constexpr const char* in_encoding(const encoded_text& text,
     return encoding == text_encoding::utf8 ? text.utf8 : text.gbk;
 }
 
-// A string literal as a template argument, so that each text is one
-// object the compiler keeps for its whole run.
+// A string literal taken as a template argument: the template parameter
+// object, of static storage, is the UTF-8 form, and names the GBK form
+// made from it.
 template <std::size_t N>
 struct utf8_literal {
     // Not explicit: a string literal is taken as one. (A reference to a
@@ -57,14 +58,28 @@ struct utf8_char {
     std::size_t length;
 };
 
+// The bytes of a UTF-8 character its first byte announces; 0 for a byte
+// that cannot begin one.
+constexpr std::size_t utf8_length(unsigned lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        return 2;
+    if (lead >= 0xe0 && lead <= 0xef)
+        return 3;
+    if (lead >= 0xf0 && lead <= 0xf4)
+        return 4;
+    return 0;
+}
+
 constexpr utf8_char decode_utf8(const char* text, std::size_t size)
 {
     const auto byte = [&](std::size_t k) {
         return k < size ? static_cast<unsigned char>(text[k]) : 0U;
     };
     const unsigned lead = byte(0);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2
-        : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    const std::size_t length = utf8_length(lead);
     if (length == 0)
         return {0, 1};
     char32_t code_point = length == 1 ? lead : lead & (0x7fU >> length);
