@@ -26,7 +26,7 @@ struct command_line {
     program_action action;
     drill_settings settings;  // for the drill: checked, ready to use
     usage_complaint complaint;
-    std::string_view option;  // as it was spelt: "-r", "--range"
+    std::string_view option;  // in the form given: "-r", or "--range" for "--ran"
     std::string_view value;   // the value or argument complained of
 };
 
