@@ -36,6 +36,8 @@ class Options(unittest.TestCase):
             (["--help", "--bogus"], 0, "out", b"Usage: {name} "),
             (["--version"], 0, "out", f"{{name}} {VERSION}\n".encode()),
             (["--version", "--help"], 0, "out", f"{{name}} {VERSION}\n".encode()),
+            (["--vers"], 0, "out", f"{{name}} {VERSION}\n".encode()),
+            (["-hr10"], 0, "out", b"Usage: {name} [OPTION]...\n"),
             (["--bogus"], USAGE_ERROR, "err",
              b"{name}: unrecognized option '--bogus'\nUsage: {name} "),
             (["--bogus", "--help"], USAGE_ERROR, "err",
