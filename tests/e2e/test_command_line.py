@@ -90,6 +90,8 @@ class ChineseHelp(unittest.TestCase):
             ({"LANG": "C.UTF-8", "LC_MESSAGES": "zh_CN.UTF-8"}, "utf-8"),
             ({"LANG": "zh_CN.UTF-8", "LC_ALL": "C"}, None),
             ({"LANG": "en_GB.UTF-8"}, None),
+            ({"LANG": "zh"}, "gbk"),
+            ({"LANG": "zhx_CN.UTF-8"}, None),
         ]
         for env, encoding in cases:
             with self.subTest(env=env):

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "drill/command_line.h"
+#include "platform/locale_environment.h"
 #include "memory_io.h"
 
 namespace {
@@ -302,6 +303,23 @@ TEST(AnswerCommandLine, TooSmallNamesTheSmallestRangeForTheKinds)
             std::string("; it takes at least ") + c.smallest))
             << complaint;
     }
+}
+
+TEST(NamesChinese, OnlyALocaleWhoseLanguageIsChinese)
+{
+    const struct {
+        const char* locale;
+        bool chinese;
+    } cases[] = {
+        {"zh", true},         {"zh_CN", true},     {"zh_CN.UTF-8", true},
+        {"zh_TW", true},      {"zh_HK.Big5", true}, {"zh.GBK", true},
+        {"zh@x", true},       {"zh-CN", true},     {"zhx_CN", false},
+        {"zhx", false},       {"zh2", false},      {"z", false},
+        {"", false},          {"C", false},        {"en_US.UTF-8", false},
+        {"xzh_CN", false},    {"ZH", false},       {"C.UTF-8", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names_chinese(c.locale), c.chinese) << c.locale;
 }
 
 }  // namespace
