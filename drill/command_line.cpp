@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
 #include <getopt.h>
 
 #include "drill/help_texts.h"
+#include "drill/messages.h"
 #include "drill/texts.h"
 
 namespace {
@@ -175,67 +177,16 @@ const help_text& complaint_text(usage_complaint complaint)
     return HELP_TEXTS.unknown_option;
 }
 
-// What a template's %p, %o, %v and %n stand for.
-struct template_values {
-    std::string_view program;
-    std::string_view option;
-    std::string_view value;
-    std::string_view number;
-};
-
-std::string_view value_for(char mark, const template_values& values)
+// A stream that has failed fails every write, so the last failing write
+// or the flush left errno telling why.
+int finish(const char* program, const console_output& output, std::FILE* out,
+           std::FILE* err)
 {
-    switch (mark) {
-    case 'p': return values.program;
-    case 'o': return values.option;
-    case 'v': return values.value;
-    default: return values.number;
-    }
-}
-
-// The console takes texts NUL-terminated; every help text is shorter than
-// the buffer, so a character is never split.
-void write_piece(const console_output& output, std::FILE* out,
-                 std::string_view piece)
-{
-    std::array<char, 2048> buffer{};
-    while (!piece.empty()) {
-        const std::size_t n = std::min(piece.size(), buffer.size() - 1);
-        std::copy_n(piece.data(), n, buffer.data());
-        buffer[n] = '\0';
-        output.write(out, buffer.data());
-        piece.remove_prefix(n);
-    }
-}
-
-// The first n characters of s, n at most s.size(). (substr would check n
-// again and bring in libstdc++ for an exception that the program, built
-// without exceptions, never throws.)
-std::string_view head(std::string_view s, std::size_t n)
-{
-    return {s.data(), n};
-}
-
-// The template's own text goes out the way the console takes texts, the
-// values as the bytes they are. '%' is never a GBK trail byte.
-void write_template(const console_output& output, std::FILE* out,
-                    std::string_view text, const template_values& values)
-{
-    for (;;) {
-        const std::size_t mark = text.find('%');
-        write_piece(output, out, head(text, std::min(mark, text.size())));
-        if (mark == std::string_view::npos || mark + 1 >= text.size())
-            return;
-        const std::string_view value = value_for(text[mark + 1], values);
-        std::fwrite(value.data(), 1, value.size(), out);
-        text.remove_prefix(mark + 2);
-    }
-}
-
-int finish(std::FILE* out, int status)
-{
-    return std::fflush(out) == 0 && std::ferror(out) == 0 ? status
-                                                          : EXIT_FAILURE;
+    if (std::fflush(out) == 0 && std::ferror(out) == 0)
+        return EXIT_SUCCESS;
+    say_stream_failure(program, output, err, stream_failure::writing_output,
+                       errno);
+    return EXIT_FAILURE;
 }
 
 }  // namespace
@@ -263,11 +214,11 @@ int answer_command_line(const command_line& cmd, const char* program,
     switch (cmd.action) {
     case program_action::help:
         write_template(output, out, text(HELP_TEXTS.usage), {program, {}, {}, {}});
-        return finish(out, EXIT_SUCCESS);
+        return finish(program, output, out, err);
     case program_action::version:
         std::fputs(program, out);
         std::fputs(" " DRILL_VERSION "\n", out);
-        return finish(out, EXIT_SUCCESS);
+        return finish(program, output, out, err);
     case program_action::usage_error:
     case program_action::drill:
         break;

@@ -1,4 +1,4 @@
-// The texts of --help and of usage errors, in English and in Chinese, as
+// The texts of --help, of usage errors and of failures, in English and in Chinese, as
 // templates: %p stands for the program's name, %o for an option as it was
 // spelt, %v for the value or argument complained of, %n for a number. The
 // Chinese ones are held in both of the drill's encodings; the unit tests
@@ -89,5 +89,17 @@ const help_texts HELP_TEXTS = {
         "%p: option '%o': %v is too small for ten different questions of these kinds; it takes at least %n\n",
         "%p：选项“%o”：范围 %v 太小，出不了十道不同的题，至少要 %n\n",
         "%p\xa3\xba\xd1\xa1\xcf\xee\xa1\xb0%o\xa1\xb1\xa3\xba\xb7\xb6\xce\xa7 %v \xcc\xab\xd0\xa1\xa3\xac\xb3\xf6\xb2\xbb\xc1\xcb\xca\xae\xb5\xc0\xb2\xbb\xcd\xac\xb5\xc4\xcc\xe2\xa3\xac\xd6\xc1\xc9\xd9\xd2\xaa %n\n",
+    },
+    // cannot_read
+    {
+        "%p: cannot read standard input: %v\n",
+        "%p：无法读取标准输入：%v\n",
+        "%p\xa3\xba\xce\xde\xb7\xa8\xb6\xc1\xc8\xa1\xb1\xea\xd7\xbc\xca\xe4\xc8\xeb\xa3\xba%v\n",
+    },
+    // cannot_write
+    {
+        "%p: cannot write to standard output: %v\n",
+        "%p：无法写入标准输出：%v\n",
+        "%p\xa3\xba\xce\xde\xb7\xa8\xd0\xb4\xc8\xeb\xb1\xea\xd7\xbc\xca\xe4\xb3\xf6\xa3\xba%v\n",
     },
 };

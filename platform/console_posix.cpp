@@ -48,6 +48,16 @@ bool names_utf8(std::string_view locale)
            equal_ignoring_case(codeset, "utf8");
 }
 
+// The drill's texts are already in the locale's character set: GB2312 is
+// a part of GBK, and GB18030 holds GBK whole.
+bool codeset_carries(text_encoding encoding)
+{
+    const std::string_view codeset = nl_langinfo(CODESET);
+    if (encoding == text_encoding::utf8)
+        return codeset == "UTF-8";
+    return codeset == "GBK" || codeset == "GB18030" || codeset == "GB2312";
+}
+
 }  // namespace
 
 // The texts follow the locale's character set, as a terminal does. The C
@@ -67,4 +77,16 @@ bool messages_in_chinese()
 {
     const char* name = locale_from_environment("LC_MESSAGES");
     return name != nullptr && names_chinese(name);
+}
+
+// The locale's messages are loaded only now that a failure is to be said,
+// so that a run without one loads no more locale data than its texts need.
+// strerror converts its translation to LC_CTYPE's character set, which is
+// taken from the environment too and must be the one the drill writes in.
+const char* system_reason(int error, bool translated, text_encoding encoding)
+{
+    const bool carried = translated && std::setlocale(LC_CTYPE, "") != nullptr &&
+                         codeset_carries(encoding);
+    std::setlocale(LC_MESSAGES, carried ? "" : "C");
+    return std::strerror(error);
 }

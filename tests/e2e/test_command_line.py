@@ -1,26 +1,60 @@
 """The command line, as console programs have it: --help and --version
 answer and end, anything else is a usage error, and no drill is started."""
 
+import errno
+import functools
 import os
 import subprocess
+import sys
 import unittest
 
-from drill_session import DRILL_FIXED, DRILL_SEEDED, DEADLINE, program_command
+from drill_session import (DRILL_FIXED, DRILL_SEEDED, DEADLINE, EMULATOR,
+                           program_command)
 
 VERSION = os.environ["DRILL_VERSION"]
 PROGRAMS = {"drill_fixed": DRILL_FIXED, "drill_seeded": DRILL_SEEDED}
 USAGE_ERROR = 2
+CLOSED_STDOUT = ("sh", "-c", 'exec "$0" "$@" >&-')
 
 
-def run(program, args, **env):
+def run(program, args, stdout=subprocess.PIPE, wrapper=(), **env):
     environment = {"PATH": os.environ["PATH"], "LANG": "C", **env}
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
         if name in os.environ:
             environment[name] = os.environ[name]
-    done = subprocess.run(program_command(program, args), stdin=subprocess.DEVNULL,
-                          capture_output=True, env=environment,
+    done = subprocess.run([*wrapper, *program_command(program, args)],
+                          stdin=subprocess.DEVNULL, stdout=stdout,
+                          stderr=subprocess.PIPE, env=environment,
                           timeout=DEADLINE, start_new_session=True)
-    return done.returncode, done.stdout, done.stderr
+    return done.returncode, done.stdout or b"", done.stderr
+
+
+@functools.lru_cache(maxsize=None)
+def system_reason(error, locale="C"):
+    """What the C library's strerror says of error in locale, as bytes in
+    the locale's encoding: the oracle for the reason a failure gives."""
+    code = ("import ctypes, sys\n"
+            "libc = ctypes.CDLL(None)\n"
+            "libc.strerror.restype = ctypes.c_char_p\n"
+            "libc.setlocale(6, b'')  # LC_ALL\n"
+            "sys.stdout.buffer.write(libc.strerror(int(sys.argv[1])))\n")
+    return subprocess.run([sys.executable, "-c", code, str(error)],
+                          env={"LC_ALL": locale}, capture_output=True,
+                          check=True, timeout=DEADLINE).stdout
+
+
+def reasons_for(error, locale):
+    """The reasons a program may give in locale: the Chinese one, and under
+    an emulator the English one too, for a target C library that lacks the
+    locale. Natively the Chinese one must be there to be tested."""
+    chinese = system_reason(error, locale)
+    english = system_reason(error)
+    if not EMULATOR:
+        assert chinese != english, (
+            f"no Chinese messages in {locale}: the tests need the Debian "
+            "package libc-l10n and the zh_CN locales (.ci/run makes them)")
+        return {chinese}
+    return {chinese, english}
 
 
 def no_question(output):
@@ -108,6 +142,71 @@ class ChineseHelp(unittest.TestCase):
         self.assertEqual((code, out), (USAGE_ERROR, b""))
         self.assertTrue(err.decode().startswith(
             "drill_fixed：无法识别的选项“--bogus”\n用法：drill_fixed "), err)
+
+
+class LostAnswer(unittest.TestCase):
+    """--help and --version whose output cannot be written: a failure, said
+    on standard error with the system's reason."""
+
+    def test_a_full_device_a_closed_output_or_a_hung_up_terminal(self):
+        full = os.open("/dev/full", os.O_WRONLY)
+        # A terminal whose other side has gone fails every write; glibc
+        # buffers a terminal's output by lines.
+        master, hung_up = os.openpty()
+        os.close(master)
+        ways = [("full", full, (), errno.ENOSPC),
+                ("closed", None, CLOSED_STDOUT, errno.EBADF),
+                ("hung-up terminal", hung_up, (), errno.EIO)]
+        try:
+            for name, program in PROGRAMS.items():
+                for args in (["--help"], ["--version"], ["-h", "-r", "10"]):
+                    for way, stdout, wrapper, error in ways:
+                        with self.subTest(program=name, args=args, stdout=way):
+                            code, _, err = run(program, args, stdout=stdout,
+                                               wrapper=wrapper)
+                            self.assertEqual(code, 1)
+                            self.assertEqual(
+                                err, f"{name}: cannot write to standard output: ".encode()
+                                + system_reason(error) + b"\n")
+        finally:
+            os.close(full)
+            os.close(hung_up)
+
+    def test_in_chinese_with_the_reason_in_the_same_encoding(self):
+        # (environment, encoding of the drill's texts, the locale whose
+        # reason it gives; None: English)
+        cases = [
+            ({"LANG": "zh_CN.UTF-8"}, "utf-8", "zh_CN.UTF-8"),
+            ({"LANG": "zh_CN.GBK"}, "gbk", "zh_CN.GBK"),
+            ({"LANG": "zh_CN.GB18030"}, "gb18030", "zh_CN.GB18030"),
+            ({"LC_ALL": "zh_CN.UTF-8", "LANG": "C"}, "utf-8", "zh_CN.UTF-8"),
+            # The reason cannot be written in the C locale's character set.
+            ({"LANG": "C", "LC_MESSAGES": "zh_CN.UTF-8"}, "gbk", None),
+            ({"LANG": "zh_CN.UTF-8", "LC_CTYPE": "C"}, "gbk", None),
+        ]
+        full = os.open("/dev/full", os.O_WRONLY)
+        try:
+            for env, encoding, reason_locale in cases:
+                with self.subTest(env=env):
+                    code, _, err = run(DRILL_SEEDED, ["--version"], stdout=full, **env)
+                    self.assertEqual(code, 1)
+                    start = "drill_seeded：无法写入标准输出：".encode(encoding)
+                    self.assertTrue(err.startswith(start), err)
+                    self.assertTrue(err.endswith(b"\n"), err)
+                    reason = err[len(start):-1]
+                    if reason_locale is None:
+                        self.assertEqual(reason, system_reason(errno.ENOSPC))
+                    else:
+                        self.assertIn(reason, reasons_for(errno.ENOSPC, reason_locale))
+            # In English everywhere else, the reason too.
+            for lang in ("C", "C.UTF-8", "zhx_CN.UTF-8"):
+                with self.subTest(lang=lang):
+                    self.assertEqual(
+                        run(DRILL_SEEDED, ["--version"], stdout=full, LANG=lang)[2],
+                        b"drill_seeded: cannot write to standard output: "
+                        + system_reason(errno.ENOSPC) + b"\n")
+        finally:
+            os.close(full)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,46 +247,26 @@ TEST(ParseCommandLine, LeavesTheArgumentsAsGiven)
     EXPECT_EQ(args, given);
 }
 
-// The user's language, as the environment gives it, for one test.
-class messages_locale {
-public:
-    explicit messages_locale(const char* name)
-    {
-        if (const char* given = std::getenv("LC_ALL"))
-            saved_ = given;
-        setenv("LC_ALL", name, 1);
-    }
-    ~messages_locale()
-    {
-        if (saved_)
-            setenv("LC_ALL", saved_->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-    messages_locale(const messages_locale&) = delete;
-    messages_locale& operator=(const messages_locale&) = delete;
+constexpr console_output UTF8_OUTPUT = {text_encoding::utf8, write_bytes};
 
-private:
-    std::optional<std::string> saved_;
+struct answered {
+    int status;
+    std::string out;
+    std::string err;
 };
 
-// The first line answer_command_line writes on err for args.
-std::string complaint_for(std::vector<const char*> args)
+answered answer(std::vector<const char*> args)
 {
     memory_streams streams("");
-    const console_output output = {text_encoding::utf8, write_bytes};
-    const int status = answer_command_line(parse(std::move(args)),
-                                           "drill_fixed", output,
-                                           streams.out(), streams.err());
-    EXPECT_EQ(status, 2);
-    EXPECT_EQ(streams.output(), "");
-    const std::string err = streams.errors();
-    return err.substr(0, err.find('\n'));
+    const int status = answer_command_line(parse(std::move(args)), "drill_fixed",
+                                           UTF8_OUTPUT, streams.out(),
+                                           streams.err());
+    return {status, streams.output(), streams.errors()};
 }
 
 TEST(AnswerCommandLine, TooSmallNamesTheSmallestRangeForTheKinds)
 {
-    const messages_locale english("C");
+    const user_locale english("C");
     const struct {
         std::vector<const char*> args;
         const char* smallest;
@@ -298,11 +277,48 @@ TEST(AnswerCommandLine, TooSmallNamesTheSmallestRangeForTheKinds)
         {{"-r", "2", "-o", "/"}, "3"},
     };
     for (const auto& c : cases) {
-        const std::string complaint = complaint_for(c.args);
+        const answered a = answer(c.args);
+        EXPECT_EQ(a.status, 2);
+        const std::string complaint = a.err.substr(0, a.err.find('\n'));
         EXPECT_TRUE(complaint.ends_with(
             std::string("; it takes at least ") + c.smallest))
             << complaint;
     }
+}
+
+// --help and --version written to a full device, however it is buffered.
+TEST(AnswerCommandLine, AnAnswerThatCannotBeWrittenIsAFailureSaidOnErr)
+{
+    const user_locale english("C");
+    for (const char* option : {"--help", "--version"}) {
+        for (const int buffering : {_IOFBF, _IOLBF, _IONBF}) {
+            memory_streams streams("");
+            std::FILE* full = std::fopen("/dev/full", "w");
+            ASSERT_NE(full, nullptr);
+            std::setvbuf(full, nullptr, buffering, BUFSIZ);
+            const int status = answer_command_line(parse({option}), "drill_fixed",
+                                                   UTF8_OUTPUT, full, streams.err());
+            EXPECT_EQ(status, EXIT_FAILURE) << option << ' ' << buffering;
+            EXPECT_EQ(streams.errors(), "drill_fixed: cannot write to standard "
+                                        "output: No space left on device\n")
+                << option << ' ' << buffering;
+            std::fclose(full);
+        }
+    }
+}
+
+TEST(AnswerCommandLine, HelpAndVersionOnOut)
+{
+    const user_locale english("C");
+    const answered help = answer({"-h"});
+    EXPECT_EQ(help.status, EXIT_SUCCESS);
+    EXPECT_TRUE(help.out.starts_with("Usage: drill_fixed [OPTION]...\n")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const answered version = answer({"--vers"});
+    EXPECT_EQ(version.status, EXIT_SUCCESS);
+    EXPECT_TRUE(version.out.starts_with("drill_fixed ")) << version.out;
+    EXPECT_TRUE(version.out.ends_with("\n")) << version.out;
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(NamesChinese, OnlyALocaleWhoseLanguageIsChinese)
