@@ -230,7 +230,7 @@ int answer_command_line(const command_line& cmd, const char* program,
     const template_values values = {program, cmd.option, cmd.value,
                                     smallest.data()};
     write_template(output, err, text(complaint_text(cmd.complaint)), values);
-    write_template(output, err, text(HELP_TEXTS.usage), values);
+    write_template(output, err, text(HELP_TEXTS.try_help), values);
     std::fflush(err);
     return USAGE_ERROR;
 }

@@ -33,7 +33,7 @@ struct command_line {
 command_line parse_command_line(int argc, const char* const* argv);
 
 // Carries out every action but the drill itself: the usage (help) or the
-// version on out, or a one-line complaint and the usage on err.
+// version on out, or a one-line complaint and a pointer to --help on err.
 // Returns the exit status: 1 when out could not take the answer, said on
 // err. The texts are Chinese where the user's language is, in the encoding
 // of the drill's own texts.

@@ -19,6 +19,7 @@ struct help_texts {
     help_text bad_range;
     help_text bad_ops;
     help_text too_small;
+    help_text try_help;      // after a usage error
     help_text cannot_read;   // %v: the system's reason
     help_text cannot_write;  // %v: the system's reason
 };

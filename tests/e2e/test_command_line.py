@@ -14,6 +14,8 @@ from drill_session import (DRILL_FIXED, DRILL_SEEDED, DEADLINE, EMULATOR,
 VERSION = os.environ["DRILL_VERSION"]
 PROGRAMS = {"drill_fixed": DRILL_FIXED, "drill_seeded": DRILL_SEEDED}
 USAGE_ERROR = 2
+TRY_HELP = "Try '{name} --help' for more information.\n"
+TRY_HELP_CHINESE = "请用“{name} --help”查看用法。\n"
 CLOSED_STDOUT = ("sh", "-c", 'exec "$0" "$@" >&-')
 
 
@@ -73,14 +75,14 @@ class Options(unittest.TestCase):
             (["--vers"], 0, "out", f"{{name}} {VERSION}\n".encode()),
             (["-hr10"], 0, "out", b"Usage: {name} [OPTION]...\n"),
             (["--bogus"], USAGE_ERROR, "err",
-             b"{name}: unrecognized option '--bogus'\nUsage: {name} "),
+             b"{name}: unrecognized option '--bogus'\nTry '{name} --help' "),
             (["--bogus", "--help"], USAGE_ERROR, "err",
              b"{name}: unrecognized option '--bogus'\n"),
             (["-x"], USAGE_ERROR, "err", b"{name}: unrecognized option '-x'\n"),
             (["--helpme"], USAGE_ERROR, "err",
              b"{name}: unrecognized option '--helpme'\n"),
             (["answers.txt"], USAGE_ERROR, "err",
-             b"{name}: unexpected argument 'answers.txt'\nUsage: {name} "),
+             b"{name}: unexpected argument 'answers.txt'\nTry '{name} --help' "),
             (["-"], USAGE_ERROR, "err", b"{name}: unexpected argument '-'\n"),
             ([""], USAGE_ERROR, "err", b"{name}: unexpected argument ''\n"),
             (["--", "--help"], USAGE_ERROR, "err",
@@ -88,7 +90,6 @@ class Options(unittest.TestCase):
             (["/?"], USAGE_ERROR, "err", b"{name}: unexpected argument '/?'\n"),
         ]
         for name, program in PROGRAMS.items():
-            help_text = run(program, ["--help"])[1]
             for args, status, stream, start in cases:
                 with self.subTest(program=name, args=args):
                     code, out, err = run(program, args)
@@ -99,8 +100,9 @@ class Options(unittest.TestCase):
                     self.assertEqual(other, b"")
                     self.assertTrue(no_question(out))
                     if status == USAGE_ERROR:
-                        # The complaint, then the usage as --help gives it.
-                        self.assertEqual(answer.split(b"\n", 1)[1], help_text)
+                        # The complaint, then where to look: not the usage.
+                        self.assertEqual(answer.split(b"\n", 1)[1],
+                                         TRY_HELP.format(name=name).encode())
 
     def test_the_usage_names_every_option(self):
         out = run(DRILL_FIXED, ["--help"])[1].decode()
@@ -138,10 +140,14 @@ class ChineseHelp(unittest.TestCase):
                     self.assertIn("--version  显示版本号".encode(encoding), out)
 
     def test_a_usage_error_in_chinese(self):
-        code, out, err = run(DRILL_FIXED, ["--bogus"], LANG="zh_CN.UTF-8")
-        self.assertEqual((code, out), (USAGE_ERROR, b""))
-        self.assertTrue(err.decode().startswith(
-            "drill_fixed：无法识别的选项“--bogus”\n用法：drill_fixed "), err)
+        said = ("drill_fixed：无法识别的选项“--bogus”\n"
+                + TRY_HELP_CHINESE.format(name="drill_fixed"))
+        for lang, encoding in (("zh_CN.UTF-8", "utf-8"), ("zh_CN.GBK", "gbk"),
+                               ("zh_CN.GB18030", "gb18030")):
+            with self.subTest(lang=lang):
+                code, out, err = run(DRILL_FIXED, ["--bogus"], LANG=lang)
+                self.assertEqual((code, out), (USAGE_ERROR, b""))
+                self.assertEqual(err, said.encode(encoding))
 
 
 class LostAnswer(unittest.TestCase):

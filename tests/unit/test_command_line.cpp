@@ -264,26 +264,58 @@ answered answer(std::vector<const char*> args)
     return {status, streams.output(), streams.errors()};
 }
 
+constexpr const char* TRY_HELP = "Try 'drill_fixed --help' for more information.\n";
+
+TEST(AnswerCommandLine, AUsageErrorIsTheComplaintAndWhereToLookOnErr)
+{
+    const user_locale english("C");
+    const struct {
+        std::vector<const char*> args;
+        const char* complaint;
+    } cases[] = {
+        {{"--bogus"}, "drill_fixed: unrecognized option '--bogus'\n"},
+        {{"extra"}, "drill_fixed: unexpected argument 'extra'\n"},
+        {{"--ran"}, "drill_fixed: option '--range' needs a value\n"},
+        {{"-r", "5", "-r", "6"}, "drill_fixed: option '-r' may be given only once\n"},
+        {{"-r", "0"},
+         "drill_fixed: option '-r': '0' is not a whole number from 1 to 1000\n"},
+        {{"-o", "%"}, "drill_fixed: option '-o': '%' is not one or more of + - x /\n"},
+    };
+    for (const auto& c : cases) {
+        const answered a = answer(c.args);
+        EXPECT_EQ(a.status, 2) << c.complaint;
+        EXPECT_EQ(a.out, "") << c.complaint;
+        EXPECT_EQ(a.err, std::string(c.complaint) + TRY_HELP);
+    }
+}
+
 TEST(AnswerCommandLine, TooSmallNamesTheSmallestRangeForTheKinds)
 {
     const user_locale english("C");
     const struct {
         std::vector<const char*> args;
-        const char* smallest;
+        const char* complaint;
     } cases[] = {
-        {{"-r", "1"}, "2"},
-        {{"-r", "2", "-o", "+"}, "3"},
-        {{"-o", "x*", "--ran=2"}, "3"},
-        {{"-r", "2", "-o", "/"}, "3"},
+        {{"-r", "1"}, "'-r': 1 is too small for ten different questions of "
+                      "these kinds; it takes at least 2\n"},
+        {{"-r", "2", "-o", "+"}, "'-r': 2 is too small for ten different "
+                                 "questions of these kinds; it takes at least 3\n"},
+        {{"-o", "x*", "--ran=2"}, "'--range': 2 is too small for ten different "
+                                  "questions of these kinds; it takes at least 3\n"},
+        {{"-r", "2", "-o", "/"}, "'-r': 2 is too small for ten different "
+                                 "questions of these kinds; it takes at least 3\n"},
     };
     for (const auto& c : cases) {
         const answered a = answer(c.args);
-        EXPECT_EQ(a.status, 2);
-        const std::string complaint = a.err.substr(0, a.err.find('\n'));
-        EXPECT_TRUE(complaint.ends_with(
-            std::string("; it takes at least ") + c.smallest))
-            << complaint;
+        EXPECT_EQ(a.err, std::string("drill_fixed: option ") + c.complaint + TRY_HELP);
     }
+}
+
+TEST(AnswerCommandLine, AUsageErrorInChinese)
+{
+    const user_locale chinese("zh_CN.UTF-8");
+    EXPECT_EQ(answer({"-x"}).err, "drill_fixed：无法识别的选项“-x”\n"
+                                  "请用“drill_fixed --help”查看用法。\n");
 }
 
 // --help and --version written to a full device, however it is buffered.
