@@ -2,12 +2,12 @@
 // say (see help_texts.cpp).
 #pragma once
 
+#include "drill/encoded_text.h"
 #include "platform/console.h"
 
 struct help_text {
     const char* english;
-    const char* chinese_utf8;
-    const char* chinese_gbk;
+    encoded_text chinese;
 };
 
 struct help_texts {
@@ -29,7 +29,5 @@ extern const help_texts HELP_TEXTS;
 inline const char* in_language(const help_text& text, bool chinese,
                                text_encoding encoding)
 {
-    if (!chinese)
-        return text.english;
-    return encoding == text_encoding::utf8 ? text.chinese_utf8 : text.chinese_gbk;
+    return chinese ? in_encoding(text.chinese, encoding) : text.english;
 }

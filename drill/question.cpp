@@ -1,21 +1,31 @@
 #include <string_view>
 
 #include "drill/drill.h"
+#include "drill/encoded_text.h"
 #include "drill/texts.h"
 
 namespace {
 
-// The signs taught at school. × and ÷ are two bytes in either encoding.
+// The signs taught at school, and the ones for a console that can show
+// neither form of × and ÷.
 struct op_sign {
-    std::string_view gbk;
-    std::string_view utf8;
+    encoded_text school;
+    std::string_view ascii;
 };
 constexpr std::array<op_sign, OP_KIND_COUNT> OP_SIGNS = {{
-    {"+", "+"},
-    {"-", "-"},
-    {"\xa1\xc1", "\xc3\x97"},  // ×
-    {"\xa1\xc2", "\xc3\xb7"},  // ÷
+    {both_encodings<"+">(), "+"},
+    {both_encodings<"-">(), "-"},
+    {both_encodings<"×">(), "x"},
+    {both_encodings<"÷">(), "/"},
 }};
+
+std::string_view sign_in(op_kind kind, text_encoding encoding)
+{
+    const op_sign& sign = OP_SIGNS[static_cast<std::size_t>(kind)];
+    if (encoding == text_encoding::gbk_ascii_signs)
+        return sign.ascii;
+    return in_encoding(sign.school, encoding);
+}
 
 // Always three draws, in this order, whether or not the candidate is kept,
 // so that a given sequence of values always yields the same questions: the
@@ -68,10 +78,9 @@ bool in_range(const question& q, const drill_settings& settings)
 // the cost of a whole drill. The longest, "1000000 ÷ 1000 = \n", just fits.
 void format_text(question& q, text_encoding encoding)
 {
-    const op_sign& sign = OP_SIGNS[static_cast<std::size_t>(q.op_index)];
     char* at = put_decimal(q.text.data(), q.left);
     *at++ = ' ';
-    for (const char c : encoding == text_encoding::utf8 ? sign.utf8 : sign.gbk)
+    for (const char c : sign_in(q.op_index, encoding))
         *at++ = c;
     *at++ = ' ';
     at = put_decimal(at, q.right);

@@ -1,4 +1,5 @@
-// The learner-facing texts in the encoding chosen for this run.
+// The learner-facing texts in the encoding chosen for this run. Each is
+// held once, in both encodings (see encoded_text.h).
 #pragma once
 
 #include <cstdio>
@@ -13,7 +14,7 @@ struct drill_texts {
     const char* wrong_answer_is;  // after the third miss, then the result
 };
 
-const drill_texts& texts_for(text_encoding encoding);
+drill_texts texts_for(text_encoding encoding);
 
 // Writes value in decimal at `at`, as "%d" would, and returns the end;
 // adds no NUL. Needs room for 11 characters.

@@ -4,7 +4,11 @@
 
 #include <cstdio>
 
-enum class text_encoding { gbk, utf8 };
+// How the texts reach the screen. A console whose character set is neither
+// UTF-8 nor a GB one (GBK, GB18030, GB2312) is given the GBK bytes of the
+// Chinese texts, as the C locale's console is, but its questions' signs in
+// ASCII (x and /), so that the question itself can be read.
+enum class text_encoding { gbk, utf8, gbk_ascii_signs };
 
 struct console_output {
     text_encoding encoding;  // which form of the texts to write

@@ -1,6 +1,7 @@
 // The console on Windows: the console runtime's own key read, and the
 // console's code page for the texts.
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include <conio.h>
@@ -41,23 +42,49 @@ void write_console_bytes(std::FILE* out, const char* gbk)
               &written, nullptr);
 }
 
+// The longest start of text, at most limit bytes, that ends with a whole
+// character: a GBK lead byte keeps its trail byte.
+std::size_t whole_characters(const char* text, std::size_t size,
+                             std::size_t limit)
+{
+    std::size_t n = 0;
+    while (n < size) {
+        const auto byte = static_cast<BYTE>(text[n]);
+        const std::size_t length =
+            IsDBCSLeadByteEx(GBK_CODE_PAGE, byte) && n + 1 < size ? 2 : 1;
+        if (n + length > limit)
+            break;
+        n += length;
+    }
+    return n;
+}
+
 // For a console that shows another code page: the same characters, handed
-// over as UTF-16, so no console setting needs changing (or restoring).
+// over as UTF-16, so no console setting needs changing (or restoring). A
+// text of any length goes in pieces that each fit the buffer: every
+// character of code page 936 is one UTF-16 unit, so a piece of at most as
+// many bytes as the buffer has units always fits.
 void write_wide(std::FILE* out, const char* gbk)
 {
-    if (!is_console(handle_of(out))) {
+    HANDLE console = handle_of(out);
+    if (!is_console(console)) {
         write_bytes(out, gbk);
         return;
     }
-    std::array<wchar_t, 1024> wide{};
-    const int length = MultiByteToWideChar(GBK_CODE_PAGE, 0, gbk, -1,
-                                           wide.data(),
-                                           static_cast<int>(wide.size()));
     std::fflush(out);
-    DWORD written = 0;
-    if (length > 1)  // the count includes the NUL
-        WriteConsoleW(handle_of(out), wide.data(),
-                      static_cast<DWORD>(length - 1), &written, nullptr);
+    std::array<wchar_t, 1024> wide{};
+    for (std::size_t left = std::strlen(gbk); left > 0;) {
+        const std::size_t piece = whole_characters(gbk, left, wide.size());
+        const int length =
+            MultiByteToWideChar(GBK_CODE_PAGE, 0, gbk, static_cast<int>(piece),
+                                wide.data(), static_cast<int>(wide.size()));
+        DWORD written = 0;
+        if (length > 0)
+            WriteConsoleW(console, wide.data(), static_cast<DWORD>(length),
+                          &written, nullptr);
+        gbk += piece;
+        left -= piece;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 import fcntl
 import os
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 from drill_session import (CORRECT, ENTER_RESULT, WRONG_TRY_AGAIN, Drill,
@@ -11,6 +13,29 @@ from drill_session import (CORRECT, ENTER_RESULT, WRONG_TRY_AGAIN, Drill,
 
 FIXED_QUESTIONS = questions_for_seed(1)
 ALL_RIGHT = [0] * 10
+
+# Times tables and division, whose signs depend on the console.
+SIGNED_ARGS = ("-r", "10", "-o", "x/")
+SIGNED_QUESTIONS = questions_for_seed(1, 10, "x/")
+SIGNED_MISSES = [0, 1, 2, 3, 0, 1, 2, 3, 0, 0]
+
+
+def signed_transcript(form):
+    """The whole drill of SIGNED_ARGS as a console of the given form gets
+    it: "utf-8", "gbk", or "ascii signs" (the GBK texts, with x and / in
+    the questions)."""
+    if form != "ascii signs":
+        return transcript(SIGNED_QUESTIONS, SIGNED_MISSES, form)
+    questions = [(text.replace("×", "x").replace("÷", "/"), result)
+                 for text, result in SIGNED_QUESTIONS]
+    return transcript(questions, SIGNED_MISSES, "gbk")
+
+
+def target_is_big_endian():
+    """Whether the programs are built for a big-endian machine, as their
+    ELF header says (a cross build's may differ from the host)."""
+    with open(os.environ["DRILL_FIXED"], "rb") as program:
+        return program.read(6)[5] == 2
 
 
 class TypedDrill(unittest.TestCase):
@@ -45,9 +70,9 @@ class PipedDrill(unittest.TestCase):
     """Answers piped in, standard output piped out, the key from the
     terminal: the output compared byte for byte."""
 
-    def run_drill(self, answers, lang="C"):
+    def run_drill(self, answers, lang="C", args=(), extra_env=None):
         with Drill(stdin="pipe", stdout="pipe", answers=answers,
-                   lang=lang) as drill:
+                   lang=lang, args=args, extra_env=extra_env) as drill:
             drill.wait_for_key_mode()
             drill.type(b"k")
             self.assertEqual(drill.wait(), 0)
@@ -101,14 +126,34 @@ class PipedDrill(unittest.TestCase):
                 self.assertEqual(len(question_lines(out)), 10)
 
     def test_locale_names_that_are_not_installed_name_their_charset(self):
-        misses = [0, 1, 2, 3, 0, 1, 2, 3, 0, 0]
-        answers = answers_for(FIXED_QUESTIONS, misses)
-        for lang, encoding in (("xx_XX.UTF-8", "utf-8"), ("UTF-8", "utf-8"),
-                               ("xx_XX.utf8@euro", "utf-8"),
-                               ("xx_XX.GBK", "gbk"), ("xx_XX.GB18030", "gbk")):
+        # Compared letter by letter in any case, in either spelling; a
+        # character set that is neither UTF-8 nor a GB one gets the GBK
+        # texts as the C locale does, but x and / in its questions.
+        answers = answers_for(SIGNED_QUESTIONS, SIGNED_MISSES)
+        for lang, form in (("xx_XX.UTF-8", "utf-8"), ("UTF-8", "utf-8"),
+                           ("xx_XX.utf8@euro", "utf-8"), ("xx_YY.Utf8", "utf-8"),
+                           ("xx_XX.GBK", "gbk"), ("xx_XX.GB18030", "gbk"),
+                           ("xx_XX.gb2312", "gbk"), ("xx_YY.EUCCN", "gbk"),
+                           ("en_US.ISO-8859-1", "ascii signs"),
+                           ("xx_YY.Xtf8", "ascii signs"),
+                           ("xx_YY.UTF-88", "ascii signs"),
+                           ("no_SUCH.locale", "ascii signs")):
             with self.subTest(lang=lang):
-                self.assertEqual(self.run_drill(answers, lang),
-                                 transcript(FIXED_QUESTIONS, misses, encoding))
+                self.assertEqual(self.run_drill(answers, lang, SIGNED_ARGS),
+                                 signed_transcript(form))
+
+    def test_signs_in_the_c_and_the_chinese_locales(self):
+        answers = answers_for(SIGNED_QUESTIONS, SIGNED_MISSES)
+        installed = subprocess.run(["locale", "-a"], capture_output=True,
+                                   text=True).stdout.lower().replace("-", "")
+        for lang, form in (("C", "gbk"), ("POSIX", "gbk"), ("C.UTF-8", "utf-8"),
+                           ("zh_CN.UTF-8", "utf-8"), ("zh_CN.GBK", "gbk"),
+                           ("zh_CN.GB18030", "gbk")):
+            if lang.startswith("zh_CN") and lang.lower().replace("-", "") not in installed:
+                continue  # not generated on this machine; CI generates them
+            with self.subTest(lang=lang):
+                self.assertEqual(self.run_drill(answers, lang, SIGNED_ARGS),
+                                 signed_transcript(form))
 
     def test_answers_as_an_input_method_types_them(self):
         # Each right answer with something glued on, or in fullwidth
@@ -160,6 +205,49 @@ class PipedDrill(unittest.TestCase):
             drill.type(b"k")
             self.assertEqual(drill.wait(), 0)
             self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, [3] * 10))
+
+
+class LocalesOfTheirOwn(unittest.TestCase):
+    """Installed locales whose names say no character set: glibc's plain
+    zh_CN is GB2312, en_US Latin-1. Made for the test into a folder of its
+    own, which LOCPATH points the programs to; what the locale holds
+    decides, not the name (the name alone would give zh_CN x and /)."""
+
+    LOCALES = (("zh_CN", "GB2312", "gbk"), ("en_US", "ISO-8859-1", "ascii signs"))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="drill-locales-")
+        endian = "--big-endian" if target_is_big_endian() else "--little-endian"
+        for name, charmap, _ in cls.LOCALES:
+            command = ["localedef", endian, "-i", name, "-f", charmap,
+                       os.path.join(cls.folder, name)]
+            try:
+                made = subprocess.run(command, capture_output=True, text=True)
+            except FileNotFoundError:
+                made = None
+            if made is None or made.returncode != 0:
+                shutil.rmtree(cls.folder)
+                raise unittest.SkipTest(
+                    f"localedef cannot make {name}.{charmap} here (the "
+                    f"locales package has its sources): "
+                    f"{made.stderr if made else 'no localedef'}")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_the_locales_character_set_decides(self):
+        answers = answers_for(SIGNED_QUESTIONS, SIGNED_MISSES)
+        for lang, _, form in self.LOCALES:
+            with self.subTest(lang=lang), \
+                    Drill(stdin="pipe", stdout="pipe", answers=answers,
+                          lang=lang, args=SIGNED_ARGS,
+                          extra_env={"LOCPATH": self.folder}) as drill:
+                drill.wait_for_key_mode()
+                drill.type(b"k")
+                self.assertEqual(drill.wait(), 0)
+                self.assertEqual(drill.output(), signed_transcript(form))
 
 
 class NonBlockingInput(unittest.TestCase):

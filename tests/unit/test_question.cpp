@@ -113,46 +113,54 @@ TEST(MakeQuestion, TenFreshQuestionsInRangeForAnyGeneratorSequence)
 struct kind_case {
     drill_settings settings;
     std::vector<std::array<int, 3>> candidates;  // the last one is accepted
-    const char* gbk_text;
-    const char* utf8_text;
     int expected;
+    // As GBK, UTF-8 and ASCII-sign consoles are given it.
+    std::array<const char*, 3> texts;
 };
+
+constexpr std::array<text_encoding, 3> ENCODINGS = {
+    text_encoding::gbk, text_encoding::utf8, text_encoding::gbk_ascii_signs};
 
 // Each kind's rule, with n the range: a + b and a - b from 0 to n with the
 // result in 0 to n too; a × b from 0 to n; a ÷ b as quotient (first value,
 // 0 to n) times divisor (second value, 1 to n) over the divisor. The third
 // value picks from ops as given, so a kind named twice comes twice as often.
 const kind_case KIND_CASES[] = {
-    {{10, "+-"}, {{11 + 3, 22 + 4, 0}}, "3 + 4 = \n", "3 + 4 = \n", 7},
-    {{10, "+-"}, {{10, 1, 0}, {4, 5, 1}, {10, 10, 1}}, "10 - 10 = \n",
-     "10 - 10 = \n", 0},
-    {{10, "x"}, {{10, 10, 7}}, "10 \xa1\xc1 10 = \n", "10 \xc3\x97 10 = \n", 100},
-    {{10, "*"}, {{6, 7, 0}}, "6 \xa1\xc1 7 = \n", "6 \xc3\x97 7 = \n", 42},
-    {{10, "/"}, {{7, 5, 0}}, "42 \xa1\xc2 6 = \n", "42 \xc3\xb7 6 = \n", 7},
-    {{10, "/"}, {{0, 9, 3}}, "0 \xa1\xc2 10 = \n", "0 \xc3\xb7 10 = \n", 0},
-    {{1000, "/"}, {{1000, 999, 0}}, "1000000 \xa1\xc2 1000 = \n",
-     "1000000 \xc3\xb7 1000 = \n", 1000},
-    {{1000, "x"}, {{1000, 1000, 0}}, "1000 \xa1\xc1 1000 = \n",
-     "1000 \xc3\x97 1000 = \n", 1000000},
+    {{10, "+-"}, {{11 + 3, 22 + 4, 0}}, 7,
+     {"3 + 4 = \n", "3 + 4 = \n", "3 + 4 = \n"}},
+    {{10, "+-"}, {{10, 1, 0}, {4, 5, 1}, {10, 10, 1}}, 0,
+     {"10 - 10 = \n", "10 - 10 = \n", "10 - 10 = \n"}},
+    {{10, "x"}, {{10, 10, 7}}, 100,
+     {"10 \xa1\xc1 10 = \n", "10 \xc3\x97 10 = \n", "10 x 10 = \n"}},
+    {{10, "*"}, {{6, 7, 0}}, 42,
+     {"6 \xa1\xc1 7 = \n", "6 \xc3\x97 7 = \n", "6 x 7 = \n"}},
+    {{10, "/"}, {{7, 5, 0}}, 7,
+     {"42 \xa1\xc2 6 = \n", "42 \xc3\xb7 6 = \n", "42 / 6 = \n"}},
+    {{10, "/"}, {{0, 9, 3}}, 0,
+     {"0 \xa1\xc2 10 = \n", "0 \xc3\xb7 10 = \n", "0 / 10 = \n"}},
+    {{1000, "/"}, {{1000, 999, 0}}, 1000,
+     {"1000000 \xa1\xc2 1000 = \n", "1000000 \xc3\xb7 1000 = \n",
+      "1000000 / 1000 = \n"}},
+    {{1000, "x"}, {{1000, 1000, 0}}, 1000000,
+     {"1000 \xa1\xc1 1000 = \n", "1000 \xc3\x97 1000 = \n", "1000 x 1000 = \n"}},
     // ops as given: 0 and 1 pick the +, 2 the -, 3 the + again.
-    {{50, "++-"}, {{9, 9, 2}}, "9 - 9 = \n", "9 - 9 = \n", 0},
-    {{50, "++-"}, {{9, 9, 4}}, "9 + 9 = \n", "9 + 9 = \n", 18},
-    {{50, "+-x/"}, {{5, 60, 1}, {6, 3, 3}}, "24 \xa1\xc2 4 = \n",
-     "24 \xc3\xb7 4 = \n", 6},
+    {{50, "++-"}, {{9, 9, 2}}, 0, {"9 - 9 = \n", "9 - 9 = \n", "9 - 9 = \n"}},
+    {{50, "++-"}, {{9, 9, 4}}, 18, {"9 + 9 = \n", "9 + 9 = \n", "9 + 9 = \n"}},
+    {{50, "+-x/"}, {{5, 60, 1}, {6, 3, 3}}, 6,
+     {"24 \xa1\xc2 4 = \n", "24 \xc3\xb7 4 = \n", "24 / 4 = \n"}},
 };
 
-TEST(MakeQuestion, EachKindsRuleThreeDrawsPerCandidateInBothEncodings)
+TEST(MakeQuestion, EachKindsRuleThreeDrawsPerCandidateInEachEncoding)
 {
     for (const kind_case& c : KIND_CASES) {
-        for (const text_encoding encoding : {text_encoding::gbk, text_encoding::utf8}) {
+        for (std::size_t e = 0; e < ENCODINGS.size(); ++e) {
             scripted_generator gen(script_of(c.candidates));
             question_log_slots log{};
             const question q =
-                make_question(log, 0, gen.as_generator(), c.settings, encoding);
-            const char* text = encoding == text_encoding::gbk ? c.gbk_text : c.utf8_text;
-            EXPECT_EQ(hex(text_of(q.text)), hex(text)) << c.gbk_text;
-            EXPECT_EQ(q.expected, c.expected) << c.gbk_text;
-            EXPECT_EQ(gen.draws(), 3 * c.candidates.size()) << c.gbk_text;
+                make_question(log, 0, gen.as_generator(), c.settings, ENCODINGS[e]);
+            EXPECT_EQ(hex(text_of(q.text)), hex(c.texts[e])) << c.texts[2];
+            EXPECT_EQ(q.expected, c.expected) << c.texts[2];
+            EXPECT_EQ(gen.draws(), 3 * c.candidates.size()) << c.texts[2];
         }
     }
 }

@@ -1,79 +1,47 @@
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <array>
 #include <string>
+#include <string_view>
 
+#include "drill/encoded_text.h"
 #include "drill/help_texts.h"
 #include "drill/texts.h"
 #include "memory_io.h"
 
 namespace {
 
-// glibc's own converter, as an oracle independent of the drill's tables.
-// A cross toolchain's C library ships no converters (gconv modules); the
-// texts are the same bytes on every architecture, and the native build
-// checks them.
-bool gbk_converter_available()
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    iconv_close(cd);
-    return true;
-}
-
-#define SKIP_WITHOUT_GBK_CONVERTER()                                        \
-    if (!gbk_converter_available())                                         \
-    GTEST_SKIP() << "this C library has no GBK converter (no gconv "        \
-                    "modules, as in a cross sysroot); the native build "    \
-                    "checks the texts"
-
-std::string utf8_to_gbk(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = utf8;
-    std::string out(in.size() * 2, '\0');
-    char* src = in.data();
-    char* dst = out.data();
-    std::size_t src_left = in.size();
-    std::size_t dst_left = out.size();
-    EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left),
-              static_cast<std::size_t>(-1));
-    iconv_close(cd);
-    out.resize(out.size() - dst_left);
-    return out;
-}
+constexpr text_encoding ALL_ENCODINGS[] = {
+    text_encoding::gbk, text_encoding::utf8, text_encoding::gbk_ascii_signs};
 
 struct text_case {
     const char* drill_texts::*member;
     const char* utf8;
+    const char* gbk_hex;  // as the e2e tests and iconv have them too
 };
 
+// The punctuation is one-byte ASCII in both forms.
 const text_case TEXT_CASES[] = {
-    {&drill_texts::enter_result, "输入计算结果:"},
-    {&drill_texts::correct, "回答正确!"},
-    {&drill_texts::wrong_try_again, "错误,请重新回答:"},
-    {&drill_texts::wrong_answer_is, "错误,正确答案: "},
+    {&drill_texts::enter_result, "输入计算结果:", "cae4c8ebbcc6cbe3bde1b9fb3a"},
+    {&drill_texts::correct, "回答正确!", "bbd8b4f0d5fdc8b721"},
+    {&drill_texts::wrong_try_again, "错误,请重新回答:",
+     "b4edcef32cc7ebd6d8d0c2bbd8b4f03a"},
+    {&drill_texts::wrong_answer_is, "错误,正确答案: ",
+     "b4edcef32cd5fdc8b7b4f0b0b83a20"},
 };
 
-TEST(Texts, UTF8FormsAreTheCharactersOfTheGBKTexts)
+TEST(Texts, FeedbackInEachEncodingAndGBKWhereTheConsoleHasNeither)
 {
-    SKIP_WITHOUT_GBK_CONVERTER();
     for (const text_case& c : TEXT_CASES) {
-        const std::string expected_gbk = utf8_to_gbk(c.utf8);
-        EXPECT_EQ(hex(texts_for(text_encoding::gbk).*c.member),
-                  hex(expected_gbk))
-            << c.utf8;
         EXPECT_STREQ(texts_for(text_encoding::utf8).*c.member, c.utf8);
+        EXPECT_EQ(hex(texts_for(text_encoding::gbk).*c.member), c.gbk_hex) << c.utf8;
+        EXPECT_EQ(texts_for(text_encoding::gbk_ascii_signs).*c.member,
+                  texts_for(text_encoding::gbk).*c.member) << c.utf8;
     }
 }
 
-TEST(Texts, HelpTextsInGBKAreTheCharactersOfTheirUTF8Forms)
+TEST(Texts, HelpTextsInTheUsersLanguageAndTheConsolesEncoding)
 {
-    SKIP_WITHOUT_GBK_CONVERTER();
     const help_text all[] = {
         HELP_TEXTS.usage,       HELP_TEXTS.unknown_option, HELP_TEXTS.operand,
         HELP_TEXTS.needs_value, HELP_TEXTS.given_twice,    HELP_TEXTS.bad_range,
@@ -81,20 +49,72 @@ TEST(Texts, HelpTextsInGBKAreTheCharactersOfTheirUTF8Forms)
         HELP_TEXTS.cannot_read, HELP_TEXTS.cannot_write};
     static_assert(sizeof all == sizeof HELP_TEXTS, "a help text is left out");
     for (const help_text& t : all) {
-        EXPECT_EQ(hex(t.chinese_gbk), hex(utf8_to_gbk(t.chinese_utf8)))
-            << t.chinese_utf8;
-        EXPECT_STREQ(in_language(t, false, text_encoding::gbk), t.english);
-        EXPECT_STREQ(in_language(t, true, text_encoding::utf8), t.chinese_utf8);
-        EXPECT_STREQ(in_language(t, true, text_encoding::gbk), t.chinese_gbk);
+        for (const text_encoding encoding : ALL_ENCODINGS)
+            EXPECT_EQ(in_language(t, false, encoding), t.english);
+        EXPECT_EQ(in_language(t, true, text_encoding::utf8), t.chinese.utf8);
+        EXPECT_EQ(in_language(t, true, text_encoding::gbk), t.chinese.gbk);
+        EXPECT_EQ(in_language(t, true, text_encoding::gbk_ascii_signs), t.chinese.gbk);
+    }
+    EXPECT_EQ(hex(HELP_TEXTS.operand.chinese.gbk),
+              "2570a3ba"              // %p：
+              "b6e0d3e0b5c4b2cecafd"  // 多余的参数
+              "a1b02576a1b10a");      // “%v”\n
+}
+
+struct conversion_case {
+    std::string_view name;
+    gbk_conversion<16> converted;
+    const char* gbk_hex;
+    bool complete;
+};
+
+template <std::size_t N>
+constexpr gbk_conversion<16> converted(const char (&utf8)[N])
+{
+    const gbk_conversion<N> c = to_gbk(utf8);
+    gbk_conversion<16> out{{}, c.complete};
+    for (std::size_t k = 0; k < N; ++k)
+        out.bytes[k] = c.bytes[k];
+    return out;
+}
+
+// Through the table: two bytes for each character beyond ASCII, whether it
+// takes two bytes in UTF-8 (×) or three (中); a character missing from the
+// table, or bytes that are not UTF-8, leave the conversion incomplete,
+// which stops the build for a text.
+const conversion_case CONVERSION_CASES[] = {
+    {"empty", converted(""), "", true},
+    {"ASCII", converted("1 + 2 = "), "31202b2032203d20", true},
+    {"two-byte UTF-8", converted("×÷"), "a1c1a1c2", true},
+    {"three-byte UTF-8", converted("中（"), "d6d0a3a8", true},
+    {"mixed", converted("a×中!"), "61a1c1d6d021", true},
+    {"missing", converted("a€b"), "6162", false},
+    {"four-byte UTF-8", converted("a😀b"), "6162", false},
+    {"a lone trail byte", converted("a\x97" "b"), "6162", false},
+    {"cut short", converted("a\xe4\xb8"), "61", false},
+    {"cut short before ASCII", converted("\xe4\xb8" "b"), "62", false},
+    {"overlong", converted("\xc1\x81"), "", false},
+};
+
+TEST(EncodedText, GBKFormsAreMadeThroughTheTable)
+{
+    for (const conversion_case& c : CONVERSION_CASES) {
+        const std::string_view bytes(c.converted.bytes.data());
+        EXPECT_EQ(hex(bytes), c.gbk_hex) << c.name;
+        EXPECT_EQ(c.converted.complete, c.complete) << c.name;
+        for (std::size_t k = bytes.size(); k < c.converted.bytes.size(); ++k)
+            EXPECT_EQ(c.converted.bytes[k], '\0') << c.name;
     }
 }
 
-TEST(Texts, PunctuationIsOneByteASCII)
+TEST(EncodedText, EachTextIsHeldOnceAndNULTerminatedInBothForms)
 {
-    EXPECT_EQ(hex(texts_for(text_encoding::gbk).correct),
-              "bbd8b4f0d5fdc8b721");
-    EXPECT_EQ(hex(texts_for(text_encoding::gbk).wrong_try_again),
-              "b4edcef32cc7ebd6d8d0c2bbd8b4f03a");
+    constexpr encoded_text signs = both_encodings<"×÷">();
+    EXPECT_EQ(hex(signs.utf8), "c397c3b7");
+    EXPECT_EQ(hex(signs.gbk), "a1c1a1c2");
+    EXPECT_EQ(in_encoding(signs, text_encoding::utf8), signs.utf8);
+    EXPECT_EQ(in_encoding(signs, text_encoding::gbk), signs.gbk);
+    EXPECT_EQ(in_encoding(signs, text_encoding::gbk_ascii_signs), signs.gbk);
 }
 
 TEST(Texts, PutDecimalWritesWhatPercentDWould)

@@ -13,8 +13,10 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "iconv"))
 os.environ.setdefault("DRILL_FIXED", os.environ["DRILL_FIXED_EXE"])
 os.environ.setdefault("DRILL_SEEDED", os.environ["DRILL_SEEDED_EXE"])
+import compare_with_iconv  # noqa: E402
 from drill_session import Drill, answers_for, transcript  # noqa: E402
 
 WINE = os.environ["WINE"]
@@ -186,6 +188,28 @@ class WindowsConsole(ConsoleDrill, unittest.TestCase):
                 self.assertEqual(drill.wait(), status)
                 self.assertTrue(drill.output().startswith(start), drill.output())
                 self.assertEqual(drill.output() == b"", start == b"")
+
+
+class Texts(unittest.TestCase):
+    def test_a_text_longer_than_the_console_buffer_is_shown_whole(self):
+        # C.UTF-8 gives a console that does not show code page 936, where
+        # a text goes out as UTF-16 in pieces; zh_CN one that does, where
+        # it goes out as held.
+        expected = ("错" * 38 + "\n") * 40
+        for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang), \
+                    wine_drill(os.environ["DRILL_LONG_TEXT_EXE"], lang=lang) as drill:
+                self.assertEqual(drill.wait(), 0)
+                self.assertEqual(screen(drill), expected)
+
+    def test_the_gbk_forms_are_what_iconv_makes_of_the_texts(self):
+        # The texts as the Windows compiler made them.
+        status, report = compare_with_iconv.compare(
+            [WINE, os.environ["DRILL_TEXT_FORMS_EXE"]],
+            {**os.environ, **WINE_ENV})
+        if status == compare_with_iconv.SKIPPED:
+            self.skipTest(report)
+        self.assertEqual(status, 0, report)
 
 
 class UnpackedZip(ConsoleDrill, unittest.TestCase):
