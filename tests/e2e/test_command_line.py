@@ -4,8 +4,10 @@ answer and end, anything else is a usage error, and no drill is started."""
 import errno
 import functools
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from drill_session import (DRILL_FIXED, DRILL_SEEDED, DEADLINE, EMULATOR,
@@ -32,16 +34,18 @@ def run(program, args, stdout=subprocess.PIPE, wrapper=(), **env):
 
 
 @functools.lru_cache(maxsize=None)
-def system_reason(error, locale="C"):
-    """What the C library's strerror says of error in locale, as bytes in
-    the locale's encoding: the oracle for the reason a failure gives."""
+def system_reason(error, locale="C", locpath=None):
+    """What the C library's strerror says of error in locale (found in
+    locpath, if given), as bytes in the locale's encoding: the oracle for
+    the reason a failure gives."""
     code = ("import ctypes, sys\n"
             "libc = ctypes.CDLL(None)\n"
             "libc.strerror.restype = ctypes.c_char_p\n"
             "libc.setlocale(6, b'')  # LC_ALL\n"
             "sys.stdout.buffer.write(libc.strerror(int(sys.argv[1])))\n")
+    env = {"LC_ALL": locale, **({"LOCPATH": locpath} if locpath else {})}
     return subprocess.run([sys.executable, "-c", code, str(error)],
-                          env={"LC_ALL": locale}, capture_output=True,
+                          env=env, capture_output=True,
                           check=True, timeout=DEADLINE).stdout
 
 
@@ -211,6 +215,48 @@ class LostAnswer(unittest.TestCase):
                         run(DRILL_SEEDED, ["--version"], stdout=full, LANG=lang)[2],
                         b"drill_seeded: cannot write to standard output: "
                         + system_reason(errno.ENOSPC) + b"\n")
+        finally:
+            os.close(full)
+
+
+@unittest.skipIf(EMULATOR, "the oracle, the host's C library, cannot read "
+                 "locales made for another machine")
+class LostAnswerInLocalesOfTheirOwn(unittest.TestCase):
+    """Locales whose names say no character set, made for the test as
+    test_drill makes them: the plain zh_CN is GB2312, en_US Latin-1."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="drill-locales-")
+        for name, charmap in (("zh_CN", "GB2312"), ("en_US", "ISO-8859-1")):
+            made = subprocess.run(["localedef", "-i", name, "-f", charmap,
+                                   os.path.join(cls.folder, name)],
+                                  capture_output=True, text=True)
+            if made.returncode != 0:
+                shutil.rmtree(cls.folder)
+                raise unittest.SkipTest(f"localedef cannot make {name}.{charmap} "
+                                        f"here: {made.stderr}")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_the_reason_only_in_a_character_set_that_holds_it(self):
+        # A Latin-1 console gets the drill's Chinese texts as GBK bytes;
+        # strerror would make its Chinese into question marks there.
+        english = system_reason(errno.ENOSPC)
+        cases = [({"LANG": "zh_CN"}, system_reason(errno.ENOSPC, "zh_CN", self.folder)),
+                 ({"LANG": "en_US", "LC_MESSAGES": "zh_CN"}, english)]
+        self.assertNotEqual(cases[0][1], english)
+        full = os.open("/dev/full", os.O_WRONLY)
+        try:
+            for env, reason in cases:
+                with self.subTest(env=env):
+                    code, _, err = run(DRILL_FIXED, ["--help"], stdout=full,
+                                       LOCPATH=self.folder, **env)
+                    self.assertEqual(code, 1)
+                    self.assertEqual(err, "drill_fixed：无法写入标准输出：".encode("gbk")
+                                     + reason + b"\n")
         finally:
             os.close(full)
 
