@@ -58,7 +58,7 @@ def reasons_for(error, locale):
     if not EMULATOR:
         assert chinese != english, (
             f"no Chinese messages in {locale}: the tests need the Debian "
-            "package libc-l10n and the zh_CN locales (.ci/run makes them)")
+            "package libc-l10n and the zh_CN locales, as .ci/run sets them up")
         return {chinese}
     return {chinese, english}
 
