@@ -3,6 +3,7 @@
 
 #include "drill/answer_input.h"
 #include "drill/drill.h"
+#include "drill/messages.h"
 #include "drill/texts.h"
 #include "platform/stream.h"
 
@@ -14,15 +15,15 @@ constexpr std::array<int, MAX_ATTEMPTS> ATTEMPT_POINTS = {10, 7, 5};
 // that cannot be written, nobody is there to answer and nothing is read.
 bool answered_right(const question& q, const drill_io& io)
 {
-    if (std::fflush(io.out) != 0)
+    if (std::fflush(io.out) != 0 || stream_failed(io.out))
         return false;
     const bool failed_before = stream_failed(io.in);
     const std::optional<int> entered = read_answer(io.in, io.output.encoding);
     // Said once, as it happens, while errno still tells why; the remaining
     // attempts then fail at once, as at the end of the input.
     if (!failed_before && stream_failed(io.in))
-        std::fprintf(io.err, "drill: cannot read standard input: %s\n",
-                     std::strerror(errno));
+        say_stream_failure(io.program, io.output, io.err,
+                           stream_failure::reading_input, errno);
     return entered && *entered == q.expected;
 }
 

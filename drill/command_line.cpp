@@ -2,62 +2,51 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
+#include <getopt.h>
+
 #include "drill/help_texts.h"
+#include "drill/messages.h"
 #include "drill/texts.h"
 
 namespace {
 
 constexpr int USAGE_ERROR = 2;
 
-struct value_option {
-    char short_name;
-    std::string_view long_name;
-};
-constexpr value_option RANGE_OPTION = {'r', "--range"};
-constexpr value_option OPS_OPTION = {'o', "--ops"};
+// '+': the first operand ends the options, on glibc as on MinGW-w64, so
+// the command line is read in order (the first mistake decides, and is the
+// one named) and argv is left as given. ':': a missing value is told apart
+// from an unknown option.
+constexpr const char* SHORT_OPTIONS = "+:hr:o:";
 
-bool is_help(std::string_view arg)
+// --version has no short form; its code is no character.
+constexpr int VERSION_OPTION = 0x100;
+
+constexpr std::array<option, 5> LONG_OPTIONS = {{
+    {"help", no_argument, nullptr, 'h'},
+    {"range", required_argument, nullptr, 'r'},
+    {"ops", required_argument, nullptr, 'o'},
+    {"version", no_argument, nullptr, VERSION_OPTION},
+    {nullptr, 0, nullptr, 0},
+}};
+
+// A complaint names an option by its full name, in the form the user gave
+// it: "-r", or "--range" for "--ran".
+std::string_view name_of(int option, bool long_form)
 {
-    return arg == "--help" || arg == "-h" ||
-           (SLASH_QUESTION_IS_HELP && arg == "/?");
+    if (option == 'r')
+        return long_form ? "--range" : "-r";
+    return long_form ? "--ops" : "-o";
 }
 
-// An option and its value as the user gave them: "-r 10", "-r10",
-// "--range 10" or "--range=10".
+// An option and its value as the user gave them.
 struct option_use {
     std::string_view option;
     std::string_view value;
-    bool value_attached;
 };
-
-// The first n characters of s and the rest, n at most s.size(). (substr
-// would check n again and bring in libstdc++ for an exception that the
-// program, built without exceptions, never throws.)
-std::string_view head(std::string_view s, std::size_t n)
-{
-    return {s.data(), n};
-}
-
-std::string_view tail(std::string_view s, std::size_t n)
-{
-    s.remove_prefix(n);
-    return s;
-}
-
-std::optional<option_use> use_of(const value_option& o, std::string_view arg)
-{
-    if (arg.size() >= 2 && arg[0] == '-' && arg[1] == o.short_name)
-        return option_use{head(arg, 2), tail(arg, 2), arg.size() > 2};
-    if (arg == o.long_name)
-        return option_use{arg, {}, false};
-    const std::size_t length = o.long_name.size();
-    if (arg.starts_with(o.long_name) && arg[length] == '=')
-        return option_use{head(arg, length), tail(arg, length + 1), true};
-    return std::nullopt;
-}
 
 std::optional<int> range_of(std::string_view value)
 {
@@ -72,8 +61,8 @@ std::optional<int> range_of(std::string_view value)
     return range;
 }
 
-// One command line being read, argument by argument. Each step returns
-// false once the reading is over: with an answer, or with a complaint.
+// One command line being read, option by option. Each step returns false
+// once the reading is over: with an answer, or with a complaint.
 struct reader {
     reader(int count, const char* const* arguments)
         : argc(count), argv(arguments)
@@ -82,10 +71,8 @@ struct reader {
 
     int argc;
     const char* const* argv;
-    int next = 1;
     command_line cmd = {program_action::drill, DEFAULT_SETTINGS,
                         usage_complaint::none, {}, {}};
-    bool options_end = false;
     std::optional<option_use> range_use;
     bool ops_given = false;
 
@@ -126,37 +113,42 @@ struct reader {
         return true;
     }
 
-    // A value not attached to its option is the next argument.
-    bool read_value_option(option_use use, bool (reader::*read)(const option_use&))
+    // getopt has stopped: at the end, or at the first operand, which is
+    // the argument it stopped at (after "--" too).
+    bool read_operand()
     {
-        if (!use.value_attached) {
-            if (next >= argc)
-                return complain(usage_complaint::needs_value, use.option, {});
-            use.value = argv[next++];
-        }
-        return (this->*read)(use);
+        if (optind < argc)
+            return complain(usage_complaint::operand, {}, argv[optind]);
+        return false;
     }
 
     bool read_one()
     {
-        const std::string_view arg = argv[next++];
-        if (options_end)
-            return complain(usage_complaint::operand, {}, arg);
-        if (arg == "--") {
-            options_end = true;
-            return true;
-        }
-        if (is_help(arg))
+        // Every option that lets the reading go on takes the rest of its
+        // argument, so each step starts at a whole argument: this one.
+        // (optind 0 asks getopt to start afresh, at the first.)
+        const int at = std::max(optind, 1);
+        const std::string_view arg = at < argc ? argv[at] : "";
+        if (SLASH_QUESTION_IS_HELP && arg == "/?")
             return answer(program_action::help);
-        if (arg == "--version")
-            return answer(program_action::version);
-        if (const auto use = use_of(RANGE_OPTION, arg))
-            return read_value_option(*use, &reader::read_range);
-        if (const auto use = use_of(OPS_OPTION, arg))
-            return read_value_option(*use, &reader::read_ops);
-        if (arg.size() > 1 && arg[0] == '-')
+        // The '+' above keeps getopt from reordering argv, so it writes
+        // nothing through this pointer.
+        const int found = getopt_long(argc, const_cast<char* const*>(argv),
+                                      SHORT_OPTIONS, LONG_OPTIONS.data(),
+                                      nullptr);
+        const bool long_form = arg.starts_with("--");
+        switch (found) {
+        case -1: return read_operand();
+        case 'h': return answer(program_action::help);
+        case VERSION_OPTION: return answer(program_action::version);
+        case 'r': return read_range({name_of('r', long_form), optarg});
+        case 'o': return read_ops({name_of('o', long_form), optarg});
+        case ':':
+            return complain(usage_complaint::needs_value,
+                            name_of(optopt, long_form), {});
+        default:  // unknown, ambiguous, or --help or --version with a value
             return complain(usage_complaint::unknown_option, {}, arg);
-        return complain(usage_complaint::operand, {}, arg);
+        }
     }
 
     // The range must leave room for ten different questions of the kinds;
@@ -185,69 +177,27 @@ const help_text& complaint_text(usage_complaint complaint)
     return HELP_TEXTS.unknown_option;
 }
 
-// What a template's %p, %o, %v and %n stand for.
-struct template_values {
-    std::string_view program;
-    std::string_view option;
-    std::string_view value;
-    std::string_view number;
-};
-
-std::string_view value_for(char mark, const template_values& values)
+// A stream that has failed fails every write, so the last failing write
+// or the flush left errno telling why.
+int finish(const char* program, const console_output& output, std::FILE* out,
+           std::FILE* err)
 {
-    switch (mark) {
-    case 'p': return values.program;
-    case 'o': return values.option;
-    case 'v': return values.value;
-    default: return values.number;
-    }
-}
-
-// The console takes texts NUL-terminated; every help text is shorter than
-// the buffer, so a character is never split.
-void write_piece(const console_output& output, std::FILE* out,
-                 std::string_view piece)
-{
-    std::array<char, 2048> buffer{};
-    while (!piece.empty()) {
-        const std::size_t n = std::min(piece.size(), buffer.size() - 1);
-        std::copy_n(piece.data(), n, buffer.data());
-        buffer[n] = '\0';
-        output.write(out, buffer.data());
-        piece.remove_prefix(n);
-    }
-}
-
-// The template's own text goes out the way the console takes texts, the
-// values as the bytes they are. '%' is never a GBK trail byte.
-void write_template(const console_output& output, std::FILE* out,
-                    std::string_view text, const template_values& values)
-{
-    for (;;) {
-        const std::size_t mark = text.find('%');
-        write_piece(output, out, head(text, std::min(mark, text.size())));
-        if (mark == std::string_view::npos || mark + 1 >= text.size())
-            return;
-        const std::string_view value = value_for(text[mark + 1], values);
-        std::fwrite(value.data(), 1, value.size(), out);
-        text.remove_prefix(mark + 2);
-    }
-}
-
-int finish(std::FILE* out, int status)
-{
-    return std::fflush(out) == 0 && std::ferror(out) == 0 ? status
-                                                          : EXIT_FAILURE;
+    if (std::fflush(out) == 0 && std::ferror(out) == 0)
+        return EXIT_SUCCESS;
+    say_stream_failure(program, output, err, stream_failure::writing_output,
+                       errno);
+    return EXIT_FAILURE;
 }
 
 }  // namespace
 
-// Read in order, as getopt does: --help, --version or the first mistake
-// decides at once.
+// Read in order: --help, --version or the first mistake decides at once.
 command_line parse_command_line(int argc, const char* const* argv)
 {
+    optind = 0;  // whatever an earlier reading left, getopt starts afresh
+    opterr = 0;  // the complaints are the drill's own, in the user's language
     reader r(argc, argv);
-    while (r.next < argc && r.read_one()) {
+    while (r.read_one()) {
     }
     r.check_room();
     return r.cmd;
@@ -264,11 +214,11 @@ int answer_command_line(const command_line& cmd, const char* program,
     switch (cmd.action) {
     case program_action::help:
         write_template(output, out, text(HELP_TEXTS.usage), {program, {}, {}, {}});
-        return finish(out, EXIT_SUCCESS);
+        return finish(program, output, out, err);
     case program_action::version:
         std::fputs(program, out);
         std::fputs(" " DRILL_VERSION "\n", out);
-        return finish(out, EXIT_SUCCESS);
+        return finish(program, output, out, err);
     case program_action::usage_error:
     case program_action::drill:
         break;
@@ -280,7 +230,7 @@ int answer_command_line(const command_line& cmd, const char* program,
     const template_values values = {program, cmd.option, cmd.value,
                                     smallest.data()};
     write_template(output, err, text(complaint_text(cmd.complaint)), values);
-    write_template(output, err, text(HELP_TEXTS.usage), values);
+    write_template(output, err, text(HELP_TEXTS.try_help), values);
     std::fflush(err);
     return USAGE_ERROR;
 }

@@ -26,16 +26,17 @@ struct command_line {
     program_action action;
     drill_settings settings;  // for the drill: checked, ready to use
     usage_complaint complaint;
-    std::string_view option;  // as it was spelt: "-r", "--range"
+    std::string_view option;  // in the form given: "-r", or "--range" for "--ran"
     std::string_view value;   // the value or argument complained of
 };
 
 command_line parse_command_line(int argc, const char* const* argv);
 
-// Carries out every action but the drill itself: the usage on out (help)
-// or after a one-line complaint on err, or the version on out. Returns the
-// exit status. The texts are Chinese where the user's language is, in the
-// encoding of the drill's own texts.
+// Carries out every action but the drill itself: the usage (help) or the
+// version on out, or a one-line complaint and a pointer to --help on err.
+// Returns the exit status: 1 when out could not take the answer, said on
+// err. The texts are Chinese where the user's language is, in the encoding
+// of the drill's own texts.
 int answer_command_line(const command_line& cmd, const char* program,
                         const console_output& output, std::FILE* out,
                         std::FILE* err);

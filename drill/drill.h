@@ -60,22 +60,23 @@ struct generator {
 struct drill_io {
     std::FILE* in;
     std::FILE* out;
-    std::FILE* err;  // where a failed read is said
+    std::FILE* err;  // where a failed read or write is said
     console_output output;
     generator gen;
     int (*read_key)();
+    const char* program;  // the name that begins what is said on err
 };
 
 // stdin, stdout, stderr, std::rand, and the console's output and key read.
-drill_io standard_drill_io();
+drill_io standard_drill_io(const char* program);
 
 // Runs one drill through to the closing key press; returns the score. If
-// the output cannot be written it stops asking and does not wait.
+// the output cannot be written it says so, stops asking and does not wait.
 int run_drill(const drill_io& io,
               const drill_settings& settings = DEFAULT_SETTINGS);
 
 // 0 after a drill read and written out in full; EXIT_FAILURE after a read
-// error (said when it happened) or when the output was lost (said now).
+// error or when the output was lost (each said when it happened).
 int exit_status(const drill_io& io);
 
 const char* verdict_for(int score);

@@ -1,5 +1,5 @@
-// The texts of --help and of usage errors, in English and in Chinese, as
-// templates: %p stands for the program's name, %o for an option as it was
+// The texts of --help, of usage errors and of failures, in English and in
+// Chinese, as templates: %p stands for the program's name, %o for an option as it was
 // spelt, %v for the value or argument complained of, %n for a number.
 #include "drill/help_texts.h"
 
@@ -68,5 +68,20 @@ constexpr help_texts HELP_TEXTS = {
     {
         "%p: option '%o': %v is too small for ten different questions of these kinds; it takes at least %n\n",
         both_encodings<"%p：选项“%o”：范围 %v 太小，出不了十道不同的题，至少要 %n\n">(),
+    },
+    // try_help
+    {
+        "Try '%p --help' for more information.\n",
+        both_encodings<"请用“%p --help”查看用法。\n">(),
+    },
+    // cannot_read
+    {
+        "%p: cannot read standard input: %v\n",
+        both_encodings<"%p：无法读取标准输入：%v\n">(),
+    },
+    // cannot_write
+    {
+        "%p: cannot write to standard output: %v\n",
+        both_encodings<"%p：无法写入标准输出：%v\n">(),
     },
 };

@@ -1,4 +1,5 @@
-// The texts of --help and of usage errors (see help_texts.cpp).
+// The texts of --help, of usage errors and of the failures the programs
+// say (see help_texts.cpp).
 #pragma once
 
 #include "drill/encoded_text.h"
@@ -18,6 +19,9 @@ struct help_texts {
     help_text bad_range;
     help_text bad_ops;
     help_text too_small;
+    help_text try_help;      // after a usage error
+    help_text cannot_read;   // %v: the system's reason
+    help_text cannot_write;  // %v: the system's reason
 };
 
 extern const help_texts HELP_TEXTS;

@@ -1,4 +1,7 @@
+#include <cerrno>
+
 #include "drill/drill.h"
+#include "drill/messages.h"
 #include "drill/texts.h"
 #include "platform/stream.h"
 
@@ -43,8 +46,14 @@ int run_drill(const drill_io& io, const drill_settings& settings)
 
     write_line(io.out, verdict_for(state.score));
     // With the output lost (a full disk, a closed pipe) the learner sees
-    // nothing, so there is nothing to wait for.
-    if (std::fflush(io.out) == 0)
-        io.read_key();
+    // nothing, so there is nothing to wait for. Why is said at once: a
+    // stream that has failed fails every write, and the last failing write
+    // or flush left errno telling why.
+    if (std::fflush(io.out) != 0 || stream_failed(io.out)) {
+        say_stream_failure(io.program, io.output, io.err,
+                           stream_failure::writing_output, errno);
+        return state.score;
+    }
+    io.read_key();
     return state.score;
 }

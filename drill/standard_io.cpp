@@ -12,17 +12,14 @@ int draw_rand(void* /*context*/)
 
 }  // namespace
 
-drill_io standard_drill_io()
+drill_io standard_drill_io(const char* program)
 {
-    return {stdin,   stdout, stderr, open_console_output(), {draw_rand, nullptr},
-            read_key};
+    return {stdin,    stdout,  stderr, open_console_output(),
+            {draw_rand, nullptr}, read_key, program};
 }
 
 int exit_status(const drill_io& io)
 {
-    if (stream_failed(io.out)) {
-        std::fputs("drill: cannot write to standard output\n", io.err);
-        return EXIT_FAILURE;
-    }
-    return stream_failed(io.in) ? EXIT_FAILURE : EXIT_SUCCESS;
+    return stream_failed(io.out) || stream_failed(io.in) ? EXIT_FAILURE
+                                                         : EXIT_SUCCESS;
 }

@@ -145,7 +145,7 @@ void run_and_check(const std::uint8_t* data, std::size_t size,
     lcg gen;
     key_reads = 0;
     const drill_io io = {in, out, stderr, {encoding, write_bytes},
-                         {draw_lcg, &gen}, fake_read_key};
+                         {draw_lcg, &gen}, fake_read_key, "fuzz_drill"};
     const int score = run_drill(io);
     std::fclose(out);
     std::fclose(in);

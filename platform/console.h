@@ -29,6 +29,11 @@ console_output open_console_output();
 // display language is Chinese).
 bool messages_in_chinese();
 
+// The system's reason for a failure, as strerror gives it for error (an
+// errno value): in the user's language when translated is set and the
+// reason can be written in encoding, otherwise in English.
+const char* system_reason(int error, bool translated, text_encoding encoding);
+
 #ifdef _WIN32
 inline constexpr bool SLASH_QUESTION_IS_HELP = true;
 #else

@@ -107,6 +107,13 @@ bool messages_in_chinese()
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
 }
 
+// The C runtime's reasons are in English only.
+const char* system_reason(int error, bool /*translated*/,
+                          text_encoding /*encoding*/)
+{
+    return std::strerror(error);
+}
+
 int read_key()
 {
     // Without a console there is nobody to press a key.

@@ -17,7 +17,13 @@ inline const char* locale_from_environment(const char* category_variable)
     return nullptr;
 }
 
+// Whether the locale's language is Chinese: the name is language, then
+// perhaps _territory, .codeset and @modifier (or -region, as Windows
+// writes it), so "zh_TW" is and "zhx_CN" is not.
 inline bool names_chinese(const char* locale)
 {
-    return std::string_view(locale).starts_with("zh");
+    const std::string_view name = locale;
+    return name.starts_with("zh") &&
+           (name.size() == 2 ||
+            std::string_view("_.@-").find(name[2]) != std::string_view::npos);
 }

@@ -196,7 +196,7 @@ class PipedDrill(unittest.TestCase):
             drill.type(b"k")
             self.assertEqual(drill.wait(), 1)
             self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, [3] * 10))
-            self.assertIn(b"drill: cannot read standard input: Is a directory\r\n",
+            self.assertIn(b"drill_fixed: cannot read standard input: Is a directory\r\n",
                           drill.terminal.bytes())
 
     def test_stdin_from_dev_null(self):

@@ -5,7 +5,8 @@ import unittest
 
 from drill_session import (DRILL_FIXED, DRILL_SEEDED, Drill, answers_for,
                            question_lines, questions_for_seed, transcript)
-from test_command_line import USAGE_ERROR, no_question, run
+from test_command_line import (TRY_HELP, TRY_HELP_CHINESE, USAGE_ERROR,
+                               no_question, run)
 
 
 def settings_of(args):
@@ -34,6 +35,8 @@ class ChosenDrills(unittest.TestCase):
             ["-o", "-"], ["-o", "/", "-r", "3"], ["-r", "2"],
             ["--ops", "*/", "--range", "1000"], ["-o", "++-"], ["-r7", "-ox/+-"],
             ["-r", "50", "-o", "+-"],
+            # Exactly ten different questions; the digit 9 in a range.
+            ["-r", "3", "-o", "+"], ["-r", "9", "-o", "x"], ["-r", "90"],
         ]
         for args in cases:
             n, ops = settings_of(args)
@@ -79,7 +82,7 @@ class ChosenDrills(unittest.TestCase):
 
 
 class BadValues(unittest.TestCase):
-    def test_each_is_one_line_naming_the_option_then_the_usage(self):
+    def test_each_is_one_line_naming_the_option_then_where_to_look(self):
         cases = [
             (["-r", "0"], "option '-r': '0' is not a whole number from 1 to 1000"),
             (["-r", "1001"], "option '-r': '1001' is not a whole number from 1 to 1000"),
@@ -100,24 +103,29 @@ class BadValues(unittest.TestCase):
             (["-o", "+", "--ops=-"], "option '--ops' may be given only once"),
             (["-r", "1"], "option '-r': 1 is too small for ten different "
                           "questions of these kinds; it takes at least 2"),
+            (["-r", "2", "-o", "+"], "option '-r': 2 is too small for ten "
+                                     "different questions of these kinds; it takes at least 3"),
             (["-r", "1", "-o", "x"], "option '-r': 1 is too small for ten "
                                      "different questions of these kinds; it takes at least 3"),
             (["-o", "/", "--range=2"], "option '--range': 2 is too small for ten "
                                        "different questions of these kinds; it takes at least 3"),
         ]
-        usage = run(DRILL_FIXED, ["--help"])[1]
         for args, complaint in cases:
             with self.subTest(args=args):
                 code, out, err = run(DRILL_FIXED, args)
                 self.assertEqual((code, out), (USAGE_ERROR, b""))
-                self.assertEqual(err, f"drill_fixed: {complaint}\n".encode() + usage)
+                self.assertEqual(err, f"drill_fixed: {complaint}\n".encode()
+                                 + TRY_HELP.format(name="drill_fixed").encode())
                 self.assertTrue(no_question(out))
 
     def test_in_chinese_too(self):
-        code, _, err = run(DRILL_FIXED, ["-r", "1"], LANG="zh_CN.UTF-8")
-        self.assertEqual(code, USAGE_ERROR)
-        self.assertTrue(err.decode().startswith(
-            "drill_fixed：选项“-r”：范围 1 太小，出不了十道不同的题，至少要 2\n"))
+        said = ("drill_fixed：选项“-r”：范围 1 太小，出不了十道不同的题，至少要 2\n"
+                + TRY_HELP_CHINESE.format(name="drill_fixed"))
+        for lang, encoding in (("zh_CN.UTF-8", "utf-8"), ("zh_CN.GBK", "gbk")):
+            with self.subTest(lang=lang):
+                code, _, err = run(DRILL_FIXED, ["-r", "1"], LANG=lang)
+                self.assertEqual(code, USAGE_ERROR)
+                self.assertEqual(err, said.encode(encoding))
 
 
 if __name__ == "__main__":

@@ -103,8 +103,9 @@ memory_drill::~memory_drill()
 
 drill_io memory_drill::io()
 {
-    return {streams.in(), streams.out(), streams.err(), {encoding, write_bytes},
-            gen.as_generator(), fake_read_key};
+    return {streams.in(),       streams.out(),  streams.err(),
+            {encoding, write_bytes}, gen.as_generator(), fake_read_key,
+            "drill_fixed"};
 }
 
 std::string hex(std::string_view bytes)
@@ -117,4 +118,19 @@ std::string hex(std::string_view bytes)
         out += DIGITS[b & 0xfU];
     }
     return out;
+}
+
+user_locale::user_locale(const char* name)
+{
+    if (const char* given = std::getenv("LC_ALL"))
+        saved_ = given;
+    setenv("LC_ALL", name, 1);
+}
+
+user_locale::~user_locale()
+{
+    if (saved_)
+        setenv("LC_ALL", saved_->c_str(), 1);
+    else
+        unsetenv("LC_ALL");
 }

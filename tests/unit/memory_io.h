@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,3 +75,15 @@ struct key_reads {
 extern key_reads last_key_reads;
 
 std::string hex(std::string_view bytes);
+
+// The user's locale as the environment gives it (LC_ALL), for one test.
+class user_locale {
+public:
+    explicit user_locale(const char* name);
+    ~user_locale();
+    user_locale(const user_locale&) = delete;
+    user_locale& operator=(const user_locale&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};

@@ -107,6 +107,7 @@ TEST(RunDrill, EndOfInputRunsThroughToTheVerdictAndTheKey)
 
 TEST(RunDrill, AReadErrorIsSaidOnceAndTheDrillRunsThroughToTheVerdict)
 {
+    const user_locale english("C");
     memory_drill drill(ten_questions(), "");
     std::FILE* directory = std::fopen("/", "r");  // every read fails
     ASSERT_NE(directory, nullptr);
@@ -116,7 +117,7 @@ TEST(RunDrill, AReadErrorIsSaidOnceAndTheDrillRunsThroughToTheVerdict)
     EXPECT_EQ(tail(drill.streams.output(), 12), "\n\nTRY AGAIN\n");
     EXPECT_EQ(last_key_reads.count, 1);
     EXPECT_EQ(drill.streams.errors(),
-              "drill: cannot read standard input: Is a directory\n");
+              "drill_fixed: cannot read standard input: Is a directory\n");
     EXPECT_EQ(exit_status(io), EXIT_FAILURE);
     std::fclose(directory);
 }
@@ -146,17 +147,26 @@ std::string question_lines(const std::string& out)
 
 TEST(RunDrill, StopsAskingAndDoesNotWaitWhenTheOutputIsLost)
 {
-    memory_drill drill(ten_questions(), "1\n2\n3\n");
-    std::FILE* full = std::fopen("/dev/full", "w");
-    ASSERT_NE(full, nullptr);
-    drill_io io = drill.io();
-    io.out = full;
-    EXPECT_EQ(run_drill(io), 0);
-    EXPECT_EQ(exit_status(io), EXIT_FAILURE);
-    EXPECT_EQ(last_key_reads.count, 0);
-    EXPECT_EQ(drill.gen.draws(), 3U);  // only the first question was drawn
-    EXPECT_EQ(drill.streams.remaining_input(), "1\n2\n3\n");
-    std::fclose(full);
+    // However the stream is buffered: a line-buffered or unbuffered one
+    // has already failed when it is flushed, and the flush succeeds.
+    const user_locale english("C");
+    for (const int buffering : {_IOFBF, _IOLBF, _IONBF}) {
+        memory_drill drill(ten_questions(), "1\n2\n3\n");
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        std::setvbuf(full, nullptr, buffering, BUFSIZ);
+        drill_io io = drill.io();
+        io.out = full;
+        EXPECT_EQ(run_drill(io), 0) << buffering;
+        EXPECT_EQ(exit_status(io), EXIT_FAILURE) << buffering;
+        EXPECT_EQ(last_key_reads.count, 0) << buffering;
+        EXPECT_EQ(drill.gen.draws(), 3U) << buffering;  // only the first question
+        EXPECT_EQ(drill.streams.remaining_input(), "1\n2\n3\n") << buffering;
+        EXPECT_EQ(drill.streams.errors(), "drill_fixed: cannot write to standard "
+                                          "output: No space left on device\n")
+            << buffering;
+        std::fclose(full);
+    }
 }
 
 TEST(RunDrill, QuestionsDoNotDependOnTheAnswers)

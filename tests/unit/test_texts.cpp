@@ -45,7 +45,8 @@ TEST(Texts, HelpTextsInTheUsersLanguageAndTheConsolesEncoding)
     const help_text all[] = {
         HELP_TEXTS.usage,       HELP_TEXTS.unknown_option, HELP_TEXTS.operand,
         HELP_TEXTS.needs_value, HELP_TEXTS.given_twice,    HELP_TEXTS.bad_range,
-        HELP_TEXTS.bad_ops,     HELP_TEXTS.too_small};
+        HELP_TEXTS.bad_ops,     HELP_TEXTS.too_small,      HELP_TEXTS.try_help,
+        HELP_TEXTS.cannot_read, HELP_TEXTS.cannot_write};
     static_assert(sizeof all == sizeof HELP_TEXTS, "a help text is left out");
     for (const help_text& t : all) {
         for (const text_encoding encoding : ALL_ENCODINGS)

@@ -189,6 +189,27 @@ class WindowsConsole(ConsoleDrill, unittest.TestCase):
                 self.assertTrue(drill.output().startswith(start), drill.output())
                 self.assertEqual(drill.output() == b"", start == b"")
 
+    def test_usage_errors_and_answers_that_cannot_be_written_are_said(self):
+        # On standard error, the terminal here; the reason is the C
+        # runtime's, in English.
+        try_help = "Try 'drill_fixed --help' for more information.\n"
+        lost = "drill_fixed: cannot write to standard output: No space left on device\n"
+        full = os.open("/dev/full", os.O_WRONLY)
+        cases = [(("--bogus",), "C", "pipe", 2,
+                  "drill_fixed: unrecognized option '--bogus'\n" + try_help),
+                 (("--ran",), "C", "pipe", 2,
+                  "drill_fixed: option '--range' needs a value\n" + try_help),
+                 (("-x",), "zh_CN.UTF-8", "pipe", 2, "drill_fixed：无法识别的选项“-x”\n"
+                  "请用“drill_fixed --help”查看用法。\n"),
+                 (("/?",), "C", full, 1, lost), (("--version",), "C", full, 1, lost)]
+        try:
+            for args, lang, stdout, status, said in cases:
+                with self.subTest(args=args), \
+                        wine_drill(stdin="pipe", stdout=stdout, args=args, lang=lang) as drill:
+                    self.assertEqual(drill.wait(), status)
+                    wait_for_screen(drill, said)
+        finally:
+            os.close(full)
 
 class Texts(unittest.TestCase):
     def test_a_text_longer_than_the_console_buffer_is_shown_whole(self):

@@ -1,0 +1,71 @@
+#include "drill/messages.h"
+
+#include <algorithm>
+#include <array>
+
+#include "drill/help_texts.h"
+
+namespace {
+
+std::string_view value_for(char mark, const template_values& values)
+{
+    switch (mark) {
+    case 'p': return values.program;
+    case 'o': return values.option;
+    case 'v': return values.value;
+    default: return values.number;
+    }
+}
+
+// The console takes texts NUL-terminated; every help text is shorter than
+// the buffer, so a character is never split.
+void write_piece(const console_output& output, std::FILE* out,
+                 std::string_view piece)
+{
+    std::array<char, 2048> buffer{};
+    while (!piece.empty()) {
+        const std::size_t n = std::min(piece.size(), buffer.size() - 1);
+        std::copy_n(piece.data(), n, buffer.data());
+        buffer[n] = '\0';
+        output.write(out, buffer.data());
+        piece.remove_prefix(n);
+    }
+}
+
+// The first n characters of s, n at most s.size(). (substr would check n
+// again and bring in libstdc++ for an exception that the program, built
+// without exceptions, never throws.)
+std::string_view head(std::string_view s, std::size_t n)
+{
+    return {s.data(), n};
+}
+
+}  // namespace
+
+// '%' is never a GBK trail byte.
+void write_template(const console_output& output, std::FILE* out,
+                    std::string_view text, const template_values& values)
+{
+    for (;;) {
+        const std::size_t mark = text.find('%');
+        write_piece(output, out, head(text, std::min(mark, text.size())));
+        if (mark == std::string_view::npos || mark + 1 >= text.size())
+            return;
+        const std::string_view value = value_for(text[mark + 1], values);
+        std::fwrite(value.data(), 1, value.size(), out);
+        text.remove_prefix(mark + 2);
+    }
+}
+
+void say_stream_failure(const char* program, const console_output& output,
+                        std::FILE* err, stream_failure failure, int error)
+{
+    const bool chinese = messages_in_chinese();
+    const help_text& text = failure == stream_failure::reading_input
+        ? HELP_TEXTS.cannot_read
+        : HELP_TEXTS.cannot_write;
+    const char* reason = system_reason(error, chinese, output.encoding);
+    write_template(output, err, in_language(text, chinese, output.encoding),
+                   {program, {}, reason, {}});
+    std::fflush(err);
+}

@@ -1,0 +1,30 @@
+// What the programs say, from the templates of help_texts.h: written the
+// way the console takes texts, in the user's language.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "platform/console.h"
+
+// What a template's %p, %o, %v and %n stand for.
+struct template_values {
+    std::string_view program;
+    std::string_view option;
+    std::string_view value;
+    std::string_view number;
+};
+
+// The template's own text goes out the way the console takes texts, the
+// values as the bytes they are.
+void write_template(const console_output& output, std::FILE* out,
+                    std::string_view text, const template_values& values);
+
+enum class stream_failure { reading_input, writing_output };
+
+// Says on err that the program could not read its input or write its
+// output, and why: error is errno as the failing call left it. Chinese
+// where the user's language is, the system's reason too where the
+// console's encoding can carry it.
+void say_stream_failure(const char* program, const console_output& output,
+                        std::FILE* err, stream_failure failure, int error);

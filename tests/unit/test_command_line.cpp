@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "drill/command_line.h"
+#include "platform/locale_environment.h"
+#include "memory_io.h"
+
+namespace {
+
+// The reading of args as a program's command line: argv[0] first, and
+// the null pointer that ends argv.
+command_line parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "drill_fixed");
+    args.push_back(nullptr);
+    return parse_command_line(static_cast<int>(args.size() - 1), args.data());
+}
+
+const char* name_of(usage_complaint complaint)
+{
+    switch (complaint) {
+    case usage_complaint::none: return "none";
+    case usage_complaint::unknown_option: return "unknown_option";
+    case usage_complaint::operand: return "operand";
+    case usage_complaint::needs_value: return "needs_value";
+    case usage_complaint::given_twice: return "given_twice";
+    case usage_complaint::bad_range: return "bad_range";
+    case usage_complaint::bad_ops: return "bad_ops";
+    case usage_complaint::too_small: return "too_small";
+    }
+    return "?";
+}
+
+// What a reading decided, as one line a failure can show.
+std::string describe(const command_line& cmd)
+{
+    switch (cmd.action) {
+    case program_action::drill:
+        return "drill -r " + std::to_string(cmd.settings.range) + " -o " +
+               std::string(cmd.settings.ops);
+    case program_action::help: return "help";
+    case program_action::version: return "version";
+    case program_action::usage_error: break;
+    }
+    return std::string(name_of(cmd.complaint)) + " option '" +
+           std::string(cmd.option) + "' value '" + std::string(cmd.value) + "'";
+}
+
+command_line drill(int range, std::string_view ops = "+-")
+{
+    return {program_action::drill, {range, ops}, usage_complaint::none, {}, {}};
+}
+
+constexpr command_line HELP = {program_action::help, DEFAULT_SETTINGS,
+                               usage_complaint::none, {}, {}};
+constexpr command_line VERSION = {program_action::version, DEFAULT_SETTINGS,
+                                  usage_complaint::none, {}, {}};
+
+command_line wrong(usage_complaint complaint, std::string_view option,
+                   std::string_view value)
+{
+    return {program_action::usage_error, DEFAULT_SETTINGS, complaint, option,
+            value};
+}
+
+struct parse_case {
+    std::vector<const char*> args;
+    command_line expected;
+};
+
+using enum usage_complaint;
+
+const std::vector<parse_case> DRILLS = {
+    {{}, drill(50)},
+    {{"--"}, drill(50)},
+    // Every spelling of a value, and abbreviations of the long names.
+    {{"-r", "10"}, drill(10)},
+    {{"-r10"}, drill(10)},
+    {{"--range", "10"}, drill(10)},
+    {{"--range=10"}, drill(10)},
+    {{"--ran=10"}, drill(10)},
+    {{"--r", "10"}, drill(10)},
+    {{"-o", "x"}, drill(50, "x")},
+    {{"-ox/"}, drill(50, "x/")},
+    {{"--ops=*"}, drill(50, "*")},
+    {{"--op", "++-"}, drill(50, "++-")},
+    {{"-r7", "-ox/+-"}, drill(7, "x/+-")},
+    {{"-o", "-", "-r", "20"}, drill(20, "-")},
+    {{"-r", "10", "--"}, drill(10)},
+    // A value that looks like an option is still the value.
+    {{"-o", "--"}, drill(50, "--")},
+    {{"-o", "-+"}, drill(50, "-+")},
+    // The range's edges, and the digit 9 in every place.
+    {{"-r", "1", "-o", "+-x/"}, drill(1, "+-x/")},
+    {{"-r", "9"}, drill(9)},
+    {{"-r", "90"}, drill(90)},
+    {{"-r", "99"}, drill(99)},
+    {{"-r", "999"}, drill(999)},
+    {{"-r", "1000"}, drill(1000)},
+    {{"-r", "09"}, drill(9)},
+    {{"-r", "0001000"}, drill(1000)},
+    // The smallest ranges that give exactly ten questions or more.
+    {{"-r", "3", "-o", "+"}, drill(3, "+")},
+    {{"-r", "2"}, drill(2)},
+    {{"-r", "3", "-o", "x"}, drill(3, "x")},
+    {{"-r", "2", "-o", "+x"}, drill(2, "+x")},
+};
+
+const std::vector<parse_case> ANSWERS = {
+    {{"-h"}, HELP},
+    {{"--help"}, HELP},
+    {{"--h"}, HELP},
+    {{"--hel"}, HELP},
+    {{"--version"}, VERSION},
+    {{"--v"}, VERSION},
+    {{"--vers"}, VERSION},
+    // The first of them decides, whatever follows.
+    {{"--help", "--bogus"}, HELP},
+    {{"--help", "extra"}, HELP},
+    {{"--version", "--help"}, VERSION},
+    {{"-hr10"}, HELP},
+    {{"-hx"}, HELP},
+    {{"-hr"}, HELP},
+    {{"-r", "10", "-o", "x", "-h"}, HELP},
+    // Only a drill needs room for its questions.
+    {{"-r", "1", "--help"}, HELP},
+    {{"-r", "1", "-o", "x", "--version"}, VERSION},
+};
+
+const std::vector<parse_case> USAGE_ERRORS = {
+    {{"--bogus"}, wrong(unknown_option, "", "--bogus")},
+    {{"--bogus=3"}, wrong(unknown_option, "", "--bogus=3")},
+    {{"--helpme"}, wrong(unknown_option, "", "--helpme")},
+    {{"--help=now"}, wrong(unknown_option, "", "--help=now")},
+    {{"--version=2"}, wrong(unknown_option, "", "--version=2")},
+    {{"--rangex=10"}, wrong(unknown_option, "", "--rangex=10")},
+    {{"-x"}, wrong(unknown_option, "", "-x")},
+    {{"-xh"}, wrong(unknown_option, "", "-xh")},
+    {{"-?"}, wrong(unknown_option, "", "-?")},
+    {{"-R", "10"}, wrong(unknown_option, "", "-R")},
+    {{"--bogus", "--help"}, wrong(unknown_option, "", "--bogus")},
+    {{"-r", "10", "-x"}, wrong(unknown_option, "", "-x")},
+    // The first operand ends the options and is named, wherever it is.
+    {{"answers.txt"}, wrong(operand, "", "answers.txt")},
+    {{"answers.txt", "--help"}, wrong(operand, "", "answers.txt")},
+    {{"-r", "10", "x", "-o", "+"}, wrong(operand, "", "x")},
+    {{"-"}, wrong(operand, "", "-")},
+    {{""}, wrong(operand, "", "")},
+    {{"--", "--help"}, wrong(operand, "", "--help")},
+    {{"--", "--"}, wrong(operand, "", "--")},
+    {{"-r", "10", "--", "x"}, wrong(operand, "", "x")},
+    {{"/?"}, SLASH_QUESTION_IS_HELP ? HELP : wrong(operand, "", "/?")},
+    {{"--", "/?"}, wrong(operand, "", "/?")},
+    // A value missing, named as the option was given.
+    {{"-r"}, wrong(needs_value, "-r", "")},
+    {{"--range"}, wrong(needs_value, "--range", "")},
+    {{"--ran"}, wrong(needs_value, "--range", "")},
+    {{"-o"}, wrong(needs_value, "-o", "")},
+    {{"--ops"}, wrong(needs_value, "--ops", "")},
+    {{"-r", "5", "-o"}, wrong(needs_value, "-o", "")},
+    // Ranges: whole numbers from 1 to 1000, in digits alone.
+    {{"-r", "0"}, wrong(bad_range, "-r", "0")},
+    {{"-r", "00"}, wrong(bad_range, "-r", "00")},
+    {{"-r", "1001"}, wrong(bad_range, "-r", "1001")},
+    {{"-r", "1009"}, wrong(bad_range, "-r", "1009")},
+    {{"-r", "9999"}, wrong(bad_range, "-r", "9999")},
+    {{"--range=99999999999"}, wrong(bad_range, "--range", "99999999999")},
+    {{"-r", "abc"}, wrong(bad_range, "-r", "abc")},
+    {{"-r", "5x"}, wrong(bad_range, "-r", "5x")},
+    {{"-r", "9:"}, wrong(bad_range, "-r", "9:")},
+    {{"-r", "/1"}, wrong(bad_range, "-r", "/1")},
+    {{"-r", ""}, wrong(bad_range, "-r", "")},
+    {{"--range="}, wrong(bad_range, "--range", "")},
+    {{"-r", "-3"}, wrong(bad_range, "-r", "-3")},
+    {{"-r", "+5"}, wrong(bad_range, "-r", "+5")},
+    {{"-r", " 5"}, wrong(bad_range, "-r", " 5")},
+    {{"-r", "5 "}, wrong(bad_range, "-r", "5 ")},
+    {{"-r", "-o", "+"}, wrong(bad_range, "-r", "-o")},
+    {{"--ran=0"}, wrong(bad_range, "--range", "0")},
+    {{"-r10h"}, wrong(bad_range, "-r", "10h")},
+    // Kinds of sum.
+    {{"-o", "%"}, wrong(bad_ops, "-o", "%")},
+    {{"-o", "+-%"}, wrong(bad_ops, "-o", "+-%")},
+    {{"-o", "X"}, wrong(bad_ops, "-o", "X")},
+    {{"-o", ""}, wrong(bad_ops, "-o", "")},
+    {{"--ops="}, wrong(bad_ops, "--ops", "")},
+    {{"--o=+ "}, wrong(bad_ops, "--ops", "+ ")},
+    {{"-o", "-r"}, wrong(bad_ops, "-o", "-r")},
+    // Each option once, however spelt.
+    {{"-r", "5", "-r", "6"}, wrong(given_twice, "-r", "6")},
+    {{"-r5", "--ran=6"}, wrong(given_twice, "--range", "6")},
+    {{"-r", "5", "-r", "x"}, wrong(given_twice, "-r", "x")},
+    {{"-o", "+", "--ops=-"}, wrong(given_twice, "--ops", "-")},
+    {{"-o", "+", "-o", "+"}, wrong(given_twice, "-o", "+")},
+    {{"-r", "0", "-r", "5"}, wrong(bad_range, "-r", "0")},
+    // Too small for ten different questions: one short of the smallest.
+    {{"-r", "1"}, wrong(too_small, "-r", "1")},
+    {{"-r", "2", "-o", "+"}, wrong(too_small, "-r", "2")},
+    {{"-o", "+", "-r", "2"}, wrong(too_small, "-r", "2")},
+    {{"-r", "2", "-o", "x"}, wrong(too_small, "-r", "2")},
+    {{"-r", "2", "-o", "x*"}, wrong(too_small, "-r", "2")},
+    {{"-o", "/", "--range=2"}, wrong(too_small, "--range", "2")},
+    {{"-r", "01", "-o", "-"}, wrong(too_small, "-r", "01")},
+};
+
+void expect_readings(const std::vector<parse_case>& cases)
+{
+    for (const parse_case& c : cases) {
+        std::string row;
+        for (const char* arg : c.args)
+            row += std::string(" [") + arg + "]";
+        EXPECT_EQ(describe(parse(c.args)), describe(c.expected)) << row;
+    }
+}
+
+TEST(ParseCommandLine, DrillsWithTheirSettings) { expect_readings(DRILLS); }
+
+TEST(ParseCommandLine, HelpAndVersionAnswerAtOnce) { expect_readings(ANSWERS); }
+
+TEST(ParseCommandLine, UsageErrorsNameTheFirstMistake)
+{
+    expect_readings(USAGE_ERRORS);
+}
+
+TEST(ParseCommandLine, EachReadingStartsAfreshWhereverTheLastStopped)
+{
+    // Stopped inside an argument, then inside its value, then at an
+    // operand: what getopt kept of the last must not reach the next.
+    expect_readings({{{"-hr10"}, HELP},
+                     {{"-o", "x"}, drill(50, "x")},
+                     {{"-xr10"}, wrong(unknown_option, "", "-xr10")},
+                     {{"-r", "10"}, drill(10)},
+                     {{"extra", "-r", "5"}, wrong(operand, "", "extra")},
+                     {{}, drill(50)}});
+}
+
+TEST(ParseCommandLine, LeavesTheArgumentsAsGiven)
+{
+    std::vector<const char*> args = {"drill_fixed", "-r", "10", "extra", "-o",
+                                     "x", nullptr};
+    const std::vector<const char*> given = args;
+    parse_command_line(static_cast<int>(args.size() - 1), args.data());
+    EXPECT_EQ(args, given);
+}
+
+constexpr console_output UTF8_OUTPUT = {text_encoding::utf8, write_bytes};
+
+struct answered {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+answered answer(std::vector<const char*> args)
+{
+    memory_streams streams("");
+    const int status = answer_command_line(parse(std::move(args)), "drill_fixed",
+                                           UTF8_OUTPUT, streams.out(),
+                                           streams.err());
+    return {status, streams.output(), streams.errors()};
+}
+
+constexpr const char* TRY_HELP = "Try 'drill_fixed --help' for more information.\n";
+
+TEST(AnswerCommandLine, AUsageErrorIsTheComplaintAndWhereToLookOnErr)
+{
+    const user_locale english("C");
+    const struct {
+        std::vector<const char*> args;
+        const char* complaint;
+    } cases[] = {
+        {{"--bogus"}, "drill_fixed: unrecognized option '--bogus'\n"},
+        {{"extra"}, "drill_fixed: unexpected argument 'extra'\n"},
+        {{"--ran"}, "drill_fixed: option '--range' needs a value\n"},
+        {{"-r", "5", "-r", "6"}, "drill_fixed: option '-r' may be given only once\n"},
+        {{"-r", "0"},
+         "drill_fixed: option '-r': '0' is not a whole number from 1 to 1000\n"},
+        {{"-o", "%"}, "drill_fixed: option '-o': '%' is not one or more of + - x /\n"},
+    };
+    for (const auto& c : cases) {
+        const answered a = answer(c.args);
+        EXPECT_EQ(a.status, 2) << c.complaint;
+        EXPECT_EQ(a.out, "") << c.complaint;
+        EXPECT_EQ(a.err, std::string(c.complaint) + TRY_HELP);
+    }
+}
+
+TEST(AnswerCommandLine, TooSmallNamesTheSmallestRangeForTheKinds)
+{
+    const user_locale english("C");
+    const struct {
+        std::vector<const char*> args;
+        const char* complaint;
+    } cases[] = {
+        {{"-r", "1"}, "'-r': 1 is too small for ten different questions of "
+                      "these kinds; it takes at least 2\n"},
+        {{"-r", "2", "-o", "+"}, "'-r': 2 is too small for ten different "
+                                 "questions of these kinds; it takes at least 3\n"},
+        {{"-o", "x*", "--ran=2"}, "'--range': 2 is too small for ten different "
+                                  "questions of these kinds; it takes at least 3\n"},
+        {{"-r", "2", "-o", "/"}, "'-r': 2 is too small for ten different "
+                                 "questions of these kinds; it takes at least 3\n"},
+    };
+    for (const auto& c : cases) {
+        const answered a = answer(c.args);
+        EXPECT_EQ(a.err, std::string("drill_fixed: option ") + c.complaint + TRY_HELP);
+    }
+}
+
+TEST(AnswerCommandLine, AUsageErrorInChinese)
+{
+    const user_locale chinese("zh_CN.UTF-8");
+    EXPECT_EQ(answer({"-x"}).err, "drill_fixed：无法识别的选项“-x”\n"
+                                  "请用“drill_fixed --help”查看用法。\n");
+}
+
+// --help and --version written to a full device, however it is buffered.
+TEST(AnswerCommandLine, AnAnswerThatCannotBeWrittenIsAFailureSaidOnErr)
+{
+    const user_locale english("C");
+    for (const char* option : {"--help", "--version"}) {
+        for (const int buffering : {_IOFBF, _IOLBF, _IONBF}) {
+            memory_streams streams("");
+            std::FILE* full = std::fopen("/dev/full", "w");
+            ASSERT_NE(full, nullptr);
+            std::setvbuf(full, nullptr, buffering, BUFSIZ);
+            const int status = answer_command_line(parse({option}), "drill_fixed",
+                                                   UTF8_OUTPUT, full, streams.err());
+            EXPECT_EQ(status, EXIT_FAILURE) << option << ' ' << buffering;
+            EXPECT_EQ(streams.errors(), "drill_fixed: cannot write to standard "
+                                        "output: No space left on device\n")
+                << option << ' ' << buffering;
+            std::fclose(full);
+        }
+    }
+}
+
+TEST(AnswerCommandLine, HelpAndVersionOnOut)
+{
+    const user_locale english("C");
+    const answered help = answer({"-h"});
+    EXPECT_EQ(help.status, EXIT_SUCCESS);
+    EXPECT_TRUE(help.out.starts_with("Usage: drill_fixed [OPTION]...\n")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const answered version = answer({"--vers"});
+    EXPECT_EQ(version.status, EXIT_SUCCESS);
+    EXPECT_TRUE(version.out.starts_with("drill_fixed ")) << version.out;
+    EXPECT_TRUE(version.out.ends_with("\n")) << version.out;
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(NamesChinese, OnlyALocaleWhoseLanguageIsChinese)
+{
+    const struct {
+        const char* locale;
+        bool chinese;
+    } cases[] = {
+        {"zh", true},         {"zh_CN", true},     {"zh_CN.UTF-8", true},
+        {"zh_TW", true},      {"zh_HK.Big5", true}, {"zh.GBK", true},
+        {"zh@x", true},       {"zh-CN", true},     {"zhx_CN", false},
+        {"zhx", false},       {"zh2", false},      {"z", false},
+        {"", false},          {"C", false},        {"en_US.UTF-8", false},
+        {"xzh_CN", false},    {"ZH", false},       {"C.UTF-8", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names_chinese(c.locale), c.chinese) << c.locale;
+}
+
+}  // namespace
