@@ -12,15 +12,15 @@ constexpr std::array<int, MAX_ATTEMPTS> ATTEMPT_POINTS = {10, 7, 5};
 
 // The learner must see everything so far before being asked to type; if
 // that cannot be written, nobody is there to answer and nothing is read.
-bool answered_right(const question& q, const drill_io& io)
+bool answered_right(const question& q, drill_io& io)
 {
     if (std::fflush(io.out) != 0)
         return false;
-    const bool failed_before = stream_failed(io.in);
+    const bool failed_before = stream_failed(io.in.file);
     const std::optional<int> entered = read_answer(io.in, io.output.encoding);
     // Said once, as it happens, while errno still tells why; the remaining
     // attempts then fail at once, as at the end of the input.
-    if (!failed_before && stream_failed(io.in))
+    if (!failed_before && stream_failed(io.in.file))
         std::fprintf(io.err, "drill: cannot read standard input: %s\n",
                      std::strerror(errno));
     return entered && *entered == q.expected;
@@ -39,7 +39,7 @@ void write_question(const question& q, const drill_io& io)
 
 }  // namespace
 
-int ask_question(const question& q, const drill_io& io)
+int ask_question(const question& q, drill_io& io)
 {
     const drill_texts& texts = texts_for(io.output.encoding);
     write_question(q, io);

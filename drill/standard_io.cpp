@@ -14,7 +14,7 @@ int draw_rand(void* /*context*/)
 
 drill_io standard_drill_io()
 {
-    return {stdin,   stdout, stderr, open_console_output(), {draw_rand, nullptr},
+    return {{stdin}, stdout, stderr, open_console_output(), {draw_rand, nullptr},
             read_key};
 }
 
@@ -24,5 +24,5 @@ int exit_status(const drill_io& io)
         std::fputs("drill: cannot write to standard output\n", io.err);
         return EXIT_FAILURE;
     }
-    return stream_failed(io.in) ? EXIT_FAILURE : EXIT_SUCCESS;
+    return stream_failed(io.in.file) ? EXIT_FAILURE : EXIT_SUCCESS;
 }
