@@ -14,6 +14,7 @@ int draw_rand(void* /*context*/)
 
 drill_io standard_drill_io()
 {
+    stream_read_bytes(stdin);
     return {{stdin}, stdout, stderr, open_console_output(), {draw_rand, nullptr},
             read_key};
 }

@@ -11,8 +11,17 @@ inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 #ifdef _WIN32
 
+#include <fcntl.h>
+#include <io.h>
+
 inline int stream_getc(std::FILE* in) { return _getc_nolock(in); }
 inline int stream_putc(int c, std::FILE* out) { return _putc_nolock(c, out); }
+
+// Input as the bytes that were sent. Read as text, the runtime would end it
+// at a byte 1A, which in UTF-16 is half of many a character (the fullwidth
+// colon FF1A, 业 4E1A); its other change, CR LF to LF, the answers do not
+// need. A console still ends the input at a Ctrl-Z that starts a line.
+inline void stream_read_bytes(std::FILE* in) { _setmode(_fileno(in), _O_BINARY); }
 
 #else
 
@@ -35,5 +44,7 @@ inline int stream_getc(std::FILE* in)
     }
 }
 inline int stream_putc(int c, std::FILE* out) { return putc_unlocked(c, out); }
+
+inline void stream_read_bytes(std::FILE* /*in*/) {}
 
 #endif
