@@ -40,6 +40,8 @@ const input_case ASCII_CASES[] = {
     // The extremes of int, and the first numbers past them.
     {"2147483647 -2147483648\n", {INT_MAX, INT_MIN}},
     {"2147483648 -2147483649\n", {NONE, NONE}},
+    // Digits past the limit still count: this one is no INT_MIN.
+    {"-21474836480 1\n", {NONE, 1}},
     // Would wrap round to 2 in 32 bits.
     {"4294967298 2\n", {NONE, 2}},
     {"4294967298abc 2\n", {NONE, 2}},
