@@ -52,6 +52,10 @@ const input_case ASCII_CASES[] = {
     {"- 5\n", {NONE, 5}},
     {"+\n5\n", {NONE, 5}},
     {"+-5 6\n", {NONE, 6}},
+    // Signs are + and - only: nothing before a digit makes it negative or
+    // lets it answer.
+    {"(5) *6 7\n", {NONE, NONE, 7}},
+    {"x5 .5 /5 6\n", {NONE, NONE, NONE, 6}},
     {"\0 9\n"s, {NONE, 9}},
     {"\0\x01\x1b[A 9\n"s, {NONE, 9}},
     // Text glued to a number goes with it: one token, one attempt.
@@ -96,11 +100,17 @@ const encoded_case ENCODED_CASES[] = {
     {GBK, {"\xa3\n5 7\xa3", {NONE, 5, 7}}},
     {UTF8, {"\xef\xbc\n5 7\xef\xbc", {NONE, 5, 7}}},
     {UTF8, {"2\xf0\x9f\x98\x80 3", {2, 3}}},
-    // A character is never read as a digit through its last byte: 确 is
-    // C8 B7, and A3 B7 would be ７.
+    // A character is never read as a digit by its last byte: 确 (C8 B7)
+    // and 》 (A1 B7) are no ７ (A3 B7), and neither is 众 (E4 BC 97) in
+    // UTF-8 (EF BC 97).
     {GBK, {"12\xc8\xb7 5", {12, 5}}},
-    // Punctuation is no space: 、 is A1 A2, and A1 A1 would be the space.
+    {GBK, {"12\xa1\xb7 5", {12, 5}}},
+    {UTF8, {"12\xe4\xbc\x97 5", {12, 5}}},
+    // Nor as the space A1 A1 by one byte of it: 、 (A1 A2), 啊 (B0 A1),
+    // 仭 (81 A1).
     {GBK, {"2\xa1\xa2" "3 4", {2, 4}}},
+    {GBK, {"5\xb0\xa1" "6 7", {5, 7}}},
+    {GBK, {"5\x81\xa1" "6 7", {5, 7}}},
     // Characters at the edges of the lead and trail ranges, and bytes that
     // start none, each followed by the ideographic space: read whole, they
     // leave the space its own.
@@ -112,12 +122,13 @@ const encoded_case ENCODED_CASES[] = {
     {GBK, {"5\x81\xfe\xa1\xa1" "6", {5, 6}}},
     {GBK, {"5\x80\xa1\xa1" "6", {5, 6}}},
     {GBK, {"5\xff\xa1\xa1" "6", {5, 6}}},
-    // 、 。 and 一 are no spaces, though they share bytes with the space
-    // E3 80 80; 五 (E4 BA 94) is no 4 and fullwidth ｐ (EF BD 90) no 0,
-    // though their last bytes are those of ４ and ０.
+    // Nor, in UTF-8, as the space E3 80 80 by two bytes of it: 、 (E3 80
+    // 81), 。 (E3 80 82), 一 (E4 B8 80), 怀 (E6 80 80); and 五 (E4 BA 94)
+    // is no ４ (EF BC 94), fullwidth ｐ (EF BD 90) no ０ (EF BC 90).
     {UTF8, {"2\xe3\x80\x81" "3 4", {2, 4}}},
     {UTF8, {"2\xe3\x80\x82" "3 4", {2, 4}}},
     {UTF8, {"2\xe4\xb8\x80" "3 4", {2, 4}}},
+    {UTF8, {"5\xe6\x80\x80" "6 7", {5, 7}}},
     {UTF8, {"\xe4\xba\x94 5", {NONE, 5}}},
     {UTF8, {"\xef\xbd\x90 5", {NONE, 5}}},
 };
