@@ -1,6 +1,7 @@
 #include "drill/answer_input.h"
 
 #include <limits>
+#include <string_view>
 
 #include "platform/stream.h"
 
@@ -18,6 +19,20 @@ struct unit {
 constexpr unit END = {unit_kind::end, 0};
 constexpr unit OTHER = {unit_kind::other, 0};
 constexpr unit SPACE = {unit_kind::space, 0};
+
+// Every byte comes through these two, so that a byte given back is read
+// again before the file goes on.
+int next_byte(answer_stream& in)
+{
+    if (in.held_count > 0)
+        return in.held[--in.held_count];
+    return stream_getc(in.file);
+}
+
+void give_back(answer_stream& in, int c)
+{
+    in.held[in.held_count++] = c;
+}
 
 // The C locale's white space, whatever locale the program runs in.
 bool is_ascii_space(int c)
@@ -58,12 +73,11 @@ bool is_gbk_trail(int c)
 
 // A lead byte takes the byte after it as its trail; a byte that cannot be
 // one is left to start the next character, so no white space is lost.
-unit read_gbk_unit(std::FILE* in, int lead)
+unit read_gbk_unit(answer_stream& in, int lead)
 {
-    const int trail = stream_getc(in);
+    const int trail = next_byte(in);
     if (!is_gbk_trail(trail)) {
-        if (trail != EOF)
-            std::ungetc(trail, in);
+        give_back(in, trail);
         return OTHER;
     }
     return gbk_unit(lead, trail);
@@ -93,16 +107,15 @@ int utf8_length(int lead)
 
 // Takes the continuation bytes that follow, up to the length the lead
 // byte announces; the first byte that is not one starts the next character.
-unit read_utf8_unit(std::FILE* in, int lead)
+unit read_utf8_unit(answer_stream& in, int lead)
 {
     const int length = utf8_length(lead);
     int second = 0;
     int third = 0;
     for (int n = 1; n < length; ++n) {
-        const int c = stream_getc(in);
+        const int c = next_byte(in);
         if (c < 0x80 || c > 0xbf) {
-            if (c != EOF)
-                std::ungetc(c, in);
+            give_back(in, c);
             return OTHER;
         }
         (n == 1 ? second : third) = c;
@@ -110,51 +123,147 @@ unit read_utf8_unit(std::FILE* in, int lead)
     return length == 3 ? utf8_unit(lead, second, third) : OTHER;
 }
 
-unit read_unit(std::FILE* in, text_encoding encoding)
+// U+FF01..FF5E are the fullwidth forms of ASCII, U+3000 the ideographic
+// space; a surrogate is a character of its own kind, never a digit.
+unit utf16_unit(int code)
 {
-    const int c = stream_getc(in);
+    if (code < 0x80)
+        return ascii_unit(code);
+    if (code == 0x3000)
+        return SPACE;
+    if (code >= 0xff01 && code <= 0xff5e)
+        return ascii_unit(code - 0xfee0);
+    return OTHER;
+}
+
+// One code unit of two bytes; a byte left over at the end is no character.
+unit read_utf16_unit(answer_stream& in, input_form form)
+{
+    const int first = next_byte(in);
+    if (first == EOF)
+        return END;
+    const int second = next_byte(in);
+    if (second == EOF)
+        return END;
+    return utf16_unit(form == input_form::utf16be ? (first << 8) | second
+                                                  : (second << 8) | first);
+}
+
+unit read_byte_unit(answer_stream& in, input_form form)
+{
+    const int c = next_byte(in);
     if (c == EOF)
         return END;
     if (c < 0x80)
         return ascii_unit(c);
-    if (encoding == text_encoding::utf8)
+    if (form == input_form::utf8)
         return read_utf8_unit(in, c);
     if (c >= 0x81 && c <= 0xfe)
         return read_gbk_unit(in, c);
     return OTHER;
 }
 
-unit skip_space(std::FILE* in, text_encoding encoding)
+unit read_unit(answer_stream& in)
 {
-    unit u = read_unit(in, encoding);
+    const input_form form = in.form.value_or(input_form::gbk);
+    switch (form) {
+    case input_form::gbk:
+    case input_form::utf8: return read_byte_unit(in, form);
+    case input_form::utf16le:
+    case input_form::utf16be: return read_utf16_unit(in, form);
+    }
+    return END;
+}
+
+struct byte_order_mark {
+    std::string_view bytes;
+    input_form form;
+};
+
+constexpr std::array<byte_order_mark, 3> MARKS = {{
+    {"\xef\xbb\xbf", input_form::utf8},
+    {"\xff\xfe", input_form::utf16le},
+    {"\xfe\xff", input_form::utf16be},
+}};
+
+// The first bytes of the input, read only as far as a mark needs them.
+struct input_start {
+    answer_stream& in;
+    std::array<int, 3> bytes{};
+    std::size_t count = 0;
+
+    bool has(std::size_t at, char expected)
+    {
+        if (at == count)
+            bytes[count++] = stream_getc(in.file);
+        return bytes[at] == static_cast<unsigned char>(expected);
+    }
+};
+
+bool starts_with(input_start& start, std::string_view mark)
+{
+    for (std::size_t k = 0; k < mark.size(); ++k) {
+        if (!start.has(k, mark[k]))
+            return false;
+    }
+    return true;
+}
+
+// Takes a mark off the start of the input; without one, every byte looked
+// at is given back, to be read as if nobody had looked.
+input_form take_form(answer_stream& in, input_form otherwise)
+{
+    input_start start{in};
+    for (const byte_order_mark& mark : MARKS) {
+        if (starts_with(start, mark.bytes))
+            return mark.form;
+    }
+    while (start.count > 0)
+        give_back(in, start.bytes[--start.count]);
+    return otherwise;
+}
+
+unit skip_space(answer_stream& in)
+{
+    unit u = read_unit(in);
     while (u.kind == unit_kind::space)
-        u = read_unit(in, encoding);
+        u = read_unit(in);
     return u;
 }
 
 // Drops the rest of the token that u belongs to, and the white space that
 // ends it.
-void discard_token(std::FILE* in, text_encoding encoding, unit u)
+void discard_token(answer_stream& in, unit u)
 {
     while (u.kind != unit_kind::space && u.kind != unit_kind::end)
-        u = read_unit(in, encoding);
+        u = read_unit(in);
+}
+
+bool nothing_left(const answer_stream& in)
+{
+    return in.held_count == 0 &&
+           (stream_at_end(in.file) || stream_failed(in.file));
 }
 
 }  // namespace
 
-std::optional<int> read_answer(std::FILE* in, text_encoding encoding)
+std::optional<int> read_answer(answer_stream& in, text_encoding encoding)
 {
-    if (stream_at_end(in) || stream_failed(in))
+    if (nothing_left(in))
         return std::nullopt;
-    unit u = skip_space(in, encoding);
+    if (!in.form)
+        in.form = take_form(in, encoding == text_encoding::utf8
+                                    ? input_form::utf8
+                                    : input_form::gbk);
+    unit u = skip_space(in);
     if (u.kind == unit_kind::end)
         return std::nullopt;
 
     const bool negative = u.kind == unit_kind::minus;
     if (u.kind == unit_kind::plus || u.kind == unit_kind::minus)
-        u = read_unit(in, encoding);
+        u = read_unit(in);
     if (u.kind != unit_kind::digit) {
-        discard_token(in, encoding, u);
+        discard_token(in, u);
         return std::nullopt;
     }
 
@@ -163,11 +272,11 @@ std::optional<int> read_answer(std::FILE* in, text_encoding encoding)
     constexpr long long LIMIT = -static_cast<long long>(
         std::numeric_limits<int>::min());
     long long magnitude = 0;
-    for (; u.kind == unit_kind::digit; u = read_unit(in, encoding)) {
+    for (; u.kind == unit_kind::digit; u = read_unit(in)) {
         if (magnitude <= LIMIT)
             magnitude = magnitude * 10 + u.digit;
     }
-    discard_token(in, encoding, u);
+    discard_token(in, u);
 
     const long long value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<int>::min() ||

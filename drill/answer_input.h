@@ -3,10 +3,31 @@
 // sticking on text that is not a number.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 
 #include "platform/console.h"
+
+// The form the answers come in. A byte order mark at the start of the input
+// names it (as Notepad and PowerShell write one); without a mark the
+// answers are in the encoding the texts are written in.
+enum class input_form { gbk, utf8, utf16le, utf16be };
+
+// The learner's input, and what reading it has found so far: a run reads
+// all its answers through one of these, made from the file alone
+// ({file}). The start of the input is looked at by the first read, not
+// before, so that the first question is shown before anything waits.
+struct answer_stream {
+    std::FILE* file;
+    std::optional<input_form> form{};
+    // What was read from the file and given back, the next one last: the
+    // start of the input when it only began like a mark, or the byte that
+    // cut a character short. stdio promises only one byte of ungetc.
+    std::array<int, 3> held{};
+    std::size_t held_count = 0;
+};
 
 // An answer is one token: a run of characters up to white space (line ends
 // and the ideographic space included). Skips the white space before it and
@@ -16,7 +37,7 @@
 //  - any other token answers nothing;
 //  - a number that does not fit in an int answers nothing (it must never
 //    wrap round to match).
-// Fullwidth digits and signs count as digits and signs, in the encoding
-// the texts are written in. Returns nothing at once at the end of the
-// input or after a read error.
-std::optional<int> read_answer(std::FILE* in, text_encoding encoding);
+// Fullwidth digits and signs count as digits and signs, in the form the
+// input is in. Returns nothing at once at the end of the input or after a
+// read error; in UTF-16 an odd byte at the end is the end.
+std::optional<int> read_answer(answer_stream& in, text_encoding encoding);

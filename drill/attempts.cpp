@@ -13,15 +13,15 @@ constexpr std::array<int, MAX_ATTEMPTS> ATTEMPT_POINTS = {10, 7, 5};
 
 // The learner must see everything so far before being asked to type; if
 // that cannot be written, nobody is there to answer and nothing is read.
-bool answered_right(const question& q, const drill_io& io)
+bool answered_right(const question& q, drill_io& io)
 {
     if (std::fflush(io.out) != 0 || stream_failed(io.out))
         return false;
-    const bool failed_before = stream_failed(io.in);
+    const bool failed_before = stream_failed(io.in.file);
     const std::optional<int> entered = read_answer(io.in, io.output.encoding);
     // Said once, as it happens, while errno still tells why; the remaining
     // attempts then fail at once, as at the end of the input.
-    if (!failed_before && stream_failed(io.in))
+    if (!failed_before && stream_failed(io.in.file))
         say_stream_failure(io.program, io.output, io.err,
                            stream_failure::reading_input, errno);
     return entered && *entered == q.expected;
@@ -40,7 +40,7 @@ void write_question(const question& q, const drill_io& io)
 
 }  // namespace
 
-int ask_question(const question& q, const drill_io& io)
+int ask_question(const question& q, drill_io& io)
 {
     const drill_texts& texts = texts_for(io.output.encoding);
     write_question(q, io);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "drill/answer_input.h"
 #include "platform/console.h"
 
 inline constexpr int QUESTION_COUNT = 10;
@@ -58,7 +59,7 @@ struct generator {
 };
 
 struct drill_io {
-    std::FILE* in;
+    answer_stream in;  // the answers, and what reading them has found
     std::FILE* out;
     std::FILE* err;  // where a failed read or write is said
     console_output output;
@@ -72,8 +73,9 @@ drill_io standard_drill_io(const char* program);
 
 // Runs one drill through to the closing key press; returns the score. If
 // the output cannot be written it says so, stops asking and does not wait.
-int run_drill(const drill_io& io,
-              const drill_settings& settings = DEFAULT_SETTINGS);
+// The run reads through its own copy of io, so what its reading finds (a
+// byte order mark, say) lasts for the run.
+int run_drill(drill_io io, const drill_settings& settings = DEFAULT_SETTINGS);
 
 // 0 after a drill read and written out in full; EXIT_FAILURE after a read
 // error or when the output was lost (each said when it happened).
@@ -100,5 +102,6 @@ std::optional<op_kind> kind_of(char op);
 // Whether ops names only kinds of sum, and at least one.
 bool valid_ops(std::string_view ops);
 
-// Puts q to the learner; returns the points earned: 10, 7, 5 or 0.
-int ask_question(const question& q, const drill_io& io);
+// Puts q to the learner; returns the points earned: 10, 7, 5 or 0. The
+// answers are read on from where io.in stands.
+int ask_question(const question& q, drill_io& io);

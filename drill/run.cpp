@@ -33,7 +33,7 @@ const char* verdict_for(int score)
     return VERDICT_OTHERWISE;
 }
 
-int run_drill(const drill_io& io, const drill_settings& settings)
+int run_drill(drill_io io, const drill_settings& settings)
 {
     drill_state state{};
     do {

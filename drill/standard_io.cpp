@@ -14,12 +14,13 @@ int draw_rand(void* /*context*/)
 
 drill_io standard_drill_io(const char* program)
 {
-    return {stdin,    stdout,  stderr, open_console_output(),
-            {draw_rand, nullptr}, read_key, program};
+    stream_read_bytes(stdin);
+    return {{stdin}, stdout, stderr, open_console_output(), {draw_rand, nullptr},
+            read_key, program};
 }
 
 int exit_status(const drill_io& io)
 {
-    return stream_failed(io.out) || stream_failed(io.in) ? EXIT_FAILURE
+    return stream_failed(io.out) || stream_failed(io.in.file) ? EXIT_FAILURE
                                                          : EXIT_SUCCESS;
 }

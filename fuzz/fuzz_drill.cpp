@@ -1,7 +1,18 @@
-// libFuzzer target: arbitrary bytes as the learner's input to a whole drill,
-// in memory, with a fixed generator, once with the texts (and the reading
-// of fullwidth forms) in GBK and once in UTF-8. It checks what a learner
-// relies on from the output alone, with its own reading of the transcript.
+// libFuzzer target: a whole drill in memory with a fixed generator, its
+// settings and the learner's input taken from the fuzzer's bytes, once
+// with the texts (and the reading of fullwidth forms) in GBK and once in
+// UTF-8. It checks what a learner relies on from the output alone, with
+// its own reading of the transcript.
+//
+// The first byte chooses what the rest is:
+//   0: the answers, with the default settings;
+//   1: two bytes of range, one byte counting the kinds of sum, a byte per
+//      kind, then the answers;
+//   2: one byte giving the length of a command line, its arguments apart
+//      by NULs, then the answers to the drill it asks for, if any.
+#include <unistd.h>  // optind
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +21,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "drill/command_line.h"
 #include "drill/drill.h"
 #include "drill/texts.h"
 
@@ -44,6 +56,20 @@ int fake_read_key()
     std::abort();
 }
 
+// The fuzzer's bytes, taken from the front.
+struct input_bytes {
+    const std::uint8_t* data;
+    std::size_t size;
+
+    int take()
+    {
+        if (size == 0)
+            return 0;
+        --size;
+        return *data++;
+    }
+};
+
 // Reads the transcript front to back.
 struct transcript {
     std::string_view rest;
@@ -62,13 +88,14 @@ struct transcript {
             fail(what, rest);
     }
 
-    int number(const char* what)
+    // Up to 1000 × 1000, the largest number a question holds.
+    long number(const char* what)
     {
-        int value = 0;
+        long value = 0;
         std::size_t n = 0;
-        for (; n < rest.size() && n < 3 && rest[n] >= '0' && rest[n] <= '9'; ++n)
+        for (; n < rest.size() && n < 7 && rest[n] >= '0' && rest[n] <= '9'; ++n)
             value = value * 10 + (rest[n] - '0');
-        if (n == 0)
+        if (n == 0 || (n > 1 && rest[0] == '0'))
             fail(what, rest);
         rest.remove_prefix(n);
         return value;
@@ -88,26 +115,70 @@ std::string_view expected_verdict(int score)
     return "\nTRY AGAIN\n";
 }
 
-// One question's share of the transcript; returns its points.
-int check_question(transcript& t, std::array<int, QUESTION_COUNT>& asked, int k,
-                   const drill_texts& texts)
+// The signs as the texts of this run write them, in op_kind's order.
+std::array<std::string_view, OP_KIND_COUNT> signs_for(text_encoding encoding)
 {
-    const int left = t.number("left operand");
-    const bool plus = t.take(" + ");
-    if (!plus)
-        t.expect(" - ", "operator");
-    const int right = t.number("right operand");
+    if (encoding == text_encoding::utf8)
+        return {" + ", " - ", " \xc3\x97 ", " \xc3\xb7 "};
+    return {" + ", " - ", " \xa1\xc1 ", " \xa1\xc2 "};
+}
+
+bool allowed(op_kind kind, const drill_settings& settings)
+{
+    return std::any_of(settings.ops.begin(), settings.ops.end(),
+                       [kind](char op) { return kind_of(op) == kind; });
+}
+
+// Each kind's rule, with n the range; returns the result.
+long checked_result(long left, op_kind kind, long right, long n,
+                    const transcript& t)
+{
+    if (left > n && kind != op_kind::division)
+        fail("left operand out of range", t.rest);
+    if (right > n || (kind == op_kind::division && right == 0))
+        fail("right operand out of range", t.rest);
+    long result = 0;
+    switch (kind) {
+    case op_kind::addition: result = left + right; break;
+    case op_kind::subtraction: result = left - right; break;
+    case op_kind::multiplication: result = left * right; break;
+    case op_kind::division:
+        if (left % right != 0)
+            fail("division not exact", t.rest);
+        result = left / right;
+        break;
+    }
+    if (result < 0 || (kind != op_kind::multiplication && result > n))
+        fail("result out of range", t.rest);
+    return result;
+}
+
+// One question's share of the transcript; returns its points.
+int check_question(transcript& t, std::array<std::string_view, QUESTION_COUNT>& asked,
+                   int k, const drill_settings& settings, text_encoding encoding)
+{
+    const std::string_view start = t.rest;
+    const long left = t.number("left operand");
+    const std::array<std::string_view, OP_KIND_COUNT> signs = signs_for(encoding);
+    std::size_t kind = 0;
+    while (kind < signs.size() && !t.take(signs[kind]))
+        ++kind;
+    if (kind == signs.size())
+        fail("operator", t.rest);
+    const auto op = static_cast<op_kind>(kind);
+    if (!allowed(op, settings))
+        fail("a kind of sum not asked for", t.rest);
+    const long right = t.number("right operand");
     t.expect(" = \n\n", "question ending");
-    const int result = plus ? left + right : left - right;
-    if (left > 50 || right > 50 || result < 0 || result > 50)
-        fail("question out of range", t.rest);
-    const int key = (left * 51 + right) * 2 + (plus ? 0 : 1);
+    const long result = checked_result(left, op, right, settings.range, t);
+    const std::string_view text = start.substr(0, start.size() - t.rest.size());
     for (int j = 0; j < k; ++j) {
-        if (asked[static_cast<std::size_t>(j)] == key)
+        if (asked[static_cast<std::size_t>(j)] == text)
             fail("question repeated", t.rest);
     }
-    asked[static_cast<std::size_t>(k)] = key;
+    asked[static_cast<std::size_t>(k)] = text;
 
+    const drill_texts& texts = texts_for(encoding);
     t.expect(texts.enter_result, "prompt");
     t.expect("\n", "prompt line end");
     constexpr std::array<int, 3> POINTS = {10, 7, 5};
@@ -129,13 +200,14 @@ int check_question(transcript& t, std::array<int, QUESTION_COUNT>& asked, int k,
 }
 
 std::array<char, 8192> output;
+std::array<char, 8192> errors;
 
-void run_and_check(const std::uint8_t* data, std::size_t size,
+void run_and_check(input_bytes answers, const drill_settings& settings,
                    text_encoding encoding)
 {
     // fmemopen needs at least one byte; an empty file stands for none.
-    std::FILE* in = size > 0
-        ? fmemopen(const_cast<std::uint8_t*>(data), size, "r")
+    std::FILE* in = answers.size > 0
+        ? fmemopen(const_cast<std::uint8_t*>(answers.data), answers.size, "r")
         : std::fopen("/dev/null", "r");
     output.fill('\0');
     std::FILE* out = fmemopen(output.data(), output.size(), "w");
@@ -144,17 +216,17 @@ void run_and_check(const std::uint8_t* data, std::size_t size,
 
     lcg gen;
     key_reads = 0;
-    const drill_io io = {in, out, stderr, {encoding, write_bytes},
+    const drill_io io = {{in}, out, stderr, {encoding, write_bytes},
                          {draw_lcg, &gen}, fake_read_key, "fuzz_drill"};
-    const int score = run_drill(io);
+    const int score = run_drill(io, settings);
     std::fclose(out);
     std::fclose(in);
 
     transcript t{std::string_view(output.data())};
-    std::array<int, QUESTION_COUNT> asked{};
+    std::array<std::string_view, QUESTION_COUNT> asked{};
     int sum = 0;
     for (int k = 0; k < QUESTION_COUNT; ++k)
-        sum += check_question(t, asked, k, texts_for(encoding));
+        sum += check_question(t, asked, k, settings, encoding);
     if (sum != score || score > 100)
         fail("score is not the sum of the points", t.rest);
     t.expect(expected_verdict(sum), "verdict");
@@ -164,11 +236,88 @@ void run_and_check(const std::uint8_t* data, std::size_t size,
         fail("the key was not read exactly once", t.rest);
 }
 
+void run_both(input_bytes answers, const drill_settings& settings)
+{
+    run_and_check(answers, settings, text_encoding::gbk);
+    run_and_check(answers, settings, text_encoding::utf8);
+}
+
+// Settings as a parent might choose them, raised to the smallest range
+// that allows ten questions of their kinds, as the command line insists.
+std::array<char, 8> ops_bytes;
+
+void play_settings(input_bytes bytes)
+{
+    const int high = bytes.take();
+    const int range = RANGE_MIN + ((high << 8) | bytes.take()) % RANGE_MAX;
+    constexpr std::string_view OPS = "+-x*/";
+    const std::size_t count = 1 + static_cast<std::size_t>(bytes.take()) % ops_bytes.size();
+    for (std::size_t k = 0; k < count; ++k)
+        ops_bytes[k] = OPS[static_cast<std::size_t>(bytes.take()) % OPS.size()];
+    const std::string_view ops(ops_bytes.data(), count);
+    run_both(bytes, {std::max(range, smallest_range(ops)), ops});
+}
+
+// The command line's answer when it is not a drill: help and the version
+// on standard output, a complaint on standard error, and the status to go.
+void check_answer(const command_line& cmd)
+{
+    output.fill('\0');
+    errors.fill('\0');
+    std::FILE* out = fmemopen(output.data(), output.size() - 1, "w");
+    std::FILE* err = fmemopen(errors.data(), errors.size() - 1, "w");
+    if (out == nullptr || err == nullptr)
+        std::abort();
+    const int status = answer_command_line(cmd, "drill_fixed",
+                                           {text_encoding::gbk, write_bytes},
+                                           out, err);
+    std::fclose(out);
+    std::fclose(err);
+    const bool complaint = cmd.action == program_action::usage_error;
+    if (status != (complaint ? 2 : 0))
+        fail("exit status", {});
+    if ((output[0] == '\0') != complaint || (errors[0] == '\0') == complaint)
+        fail("answer on the wrong stream", {output.data()});
+}
+
+std::array<char, 96> argument_bytes;
+constexpr std::size_t MAX_ARGUMENTS = 16;
+
+void play_command_line(input_bytes bytes)
+{
+    const std::size_t length =
+        std::min(static_cast<std::size_t>(bytes.take()) % argument_bytes.size(),
+                 bytes.size);
+    argument_bytes.fill('\0');
+    std::memcpy(argument_bytes.data(), bytes.data, length);
+    bytes.data += length;
+    bytes.size -= length;
+
+    std::array<char*, MAX_ARGUMENTS + 2> argv{};
+    static char program[] = "drill_fixed";
+    std::size_t argc = 0;
+    argv[argc++] = program;
+    for (std::size_t at = 0; at < length && argc <= MAX_ARGUMENTS;
+         at += std::strlen(&argument_bytes[at]) + 1)
+        argv[argc++] = &argument_bytes[at];
+
+    optind = 0;  // getopt keeps its place from one command line to the next
+    const command_line cmd = parse_command_line(static_cast<int>(argc), argv.data());
+    if (cmd.action == program_action::drill)
+        run_both(bytes, cmd.settings);
+    else
+        check_answer(cmd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    run_and_check(data, size, text_encoding::gbk);
-    run_and_check(data, size, text_encoding::utf8);
+    input_bytes bytes{data, size};
+    switch (bytes.take() % 3) {
+    case 0: run_both(bytes, DEFAULT_SETTINGS); break;
+    case 1: play_settings(bytes); break;
+    default: play_command_line(bytes); break;
+    }
     return 0;
 }

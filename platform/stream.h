@@ -11,8 +11,22 @@ inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 #ifdef _WIN32
 
+#include <fcntl.h>
+#include <io.h>
+
 inline int stream_getc(std::FILE* in) { return _getc_nolock(in); }
 inline int stream_putc(int c, std::FILE* out) { return _putc_nolock(c, out); }
+
+// A file or pipe as the bytes that were sent. Read as text, the runtime
+// would end it at a byte 1A, which in UTF-16 is half of many a character
+// (the fullwidth colon FF1A, 业 4E1A); its other change, CR LF to LF, the
+// answers do not need. A console is left as it is: it sends no UTF-16, and
+// there Ctrl-Z is how a user ends the input.
+inline void stream_read_bytes(std::FILE* in)
+{
+    if (_isatty(_fileno(in)) == 0)
+        _setmode(_fileno(in), _O_BINARY);
+}
 
 #else
 
@@ -35,5 +49,7 @@ inline int stream_getc(std::FILE* in)
     }
 }
 inline int stream_putc(int c, std::FILE* out) { return putc_unlocked(c, out); }
+
+inline void stream_read_bytes(std::FILE* /*in*/) {}
 
 #endif

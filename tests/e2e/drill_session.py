@@ -150,8 +150,9 @@ class Drill:
     """One run of a program.
 
     stdin: "tty" (answers typed into the terminal), "pipe" (given at once
-    in `answers`, then closed), "closed" (no descriptor 0 at all) or a file
-    path. stdout: "tty", "pipe" or a file descriptor to write to.
+    in `answers`, then closed), "closed" (no descriptor 0 at all), a file
+    path or a file descriptor (the caller's to close). stdout: "tty",
+    "pipe" or a file descriptor to write to.
     controlling_tty=False starts it in a session of its own with no
     terminal at all. job="fg" or "bg" starts it as a job of a job-control
     shell (job_shell.py) that holds the terminal's session, in the
@@ -189,6 +190,8 @@ class Drill:
             stdin_arg = slave
         elif stdin == "pipe":
             stdin_arg = subprocess.PIPE
+        elif isinstance(stdin, int):
+            stdin_arg = stdin
         else:
             stdin_file = os.open(stdin, os.O_RDONLY)  # a directory too
             stdin_arg = stdin_file

@@ -1,15 +1,18 @@
 """Whole drills, as a learner meets them."""
 
+import codecs
 import fcntl
 import os
+import platform
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
-from drill_session import (CORRECT, ENTER_RESULT, WRONG_TRY_AGAIN, Drill,
-                           answers_for, question_lines, questions_for_seed,
-                           transcript)
+from drill_session import (CORRECT, DEADLINE, ENTER_RESULT, WRONG_TRY_AGAIN,
+                           Drill, answers_for, question_lines,
+                           questions_for_seed, transcript)
 
 FIXED_QUESTIONS = questions_for_seed(1)
 ALL_RIGHT = [0] * 10
@@ -184,6 +187,25 @@ class PipedDrill(unittest.TestCase):
                 self.assertEqual(self.run_drill(answers(form), lang),
                                  transcript(FIXED_QUESTIONS, ALL_RIGHT, encoding))
 
+    def test_a_byte_order_mark_or_utf16_costs_no_attempt(self):
+        # As Notepad (UTF-8 with a mark) and PowerShell 5's > (UTF-16 with
+        # a mark) save a file of answers on Windows, with its line ends;
+        # UTF-16 as an input method types it too.
+        text = answers_for(FIXED_QUESTIONS, ALL_RIGHT).decode().replace("\n", "\r\n")
+        fullwidth = "".join(chr(ord(c) + 0xfee0) if c.isdigit() else c for c in text)
+        forms = {
+            "utf-8 mark": codecs.BOM_UTF8 + text.encode(),
+            "utf-16le": codecs.BOM_UTF16_LE + text.encode("utf-16-le"),
+            "utf-16be": codecs.BOM_UTF16_BE + text.encode("utf-16-be"),
+            "utf-16le fullwidth": codecs.BOM_UTF16_LE +
+                                  fullwidth.replace("\r\n", "\u3000").encode("utf-16-le"),
+        }
+        for lang, encoding in (("C", "gbk"), ("C.UTF-8", "utf-8")):
+            for name, answers in forms.items():
+                with self.subTest(lang=lang, form=name):
+                    self.assertEqual(self.run_drill(answers, lang),
+                                     transcript(FIXED_QUESTIONS, ALL_RIGHT, encoding))
+
     def test_answers_separated_by_carriage_returns_alone(self):
         answers = b"\r".join(str(r).encode() for _, r in FIXED_QUESTIONS)
         self.assertEqual(self.run_drill(answers),
@@ -265,6 +287,101 @@ class NonBlockingInput(unittest.TestCase):
             drill.wait_for_key_mode()
             drill.type(b"k")
             self.assertEqual(drill.wait(), 0)
+
+
+# The system calls that wait for a descriptor, by number, on this host:
+# /proc/<pid>/syscall names the one a process sleeps in.
+POLL_CALLS = {"x86_64": ("7", "271"), "aarch64": ("73",)}.get(platform.machine())
+
+
+def wait_until(condition, what):
+    end = time.monotonic() + DEADLINE
+    while not condition():
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.001)
+
+
+def voluntary_switches(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise AssertionError("no voluntary_ctxt_switches in /proc/<pid>/status")
+
+
+@unittest.skipUnless(POLL_CALLS, f"poll's number on {platform.machine()} is not known here")
+class NonBlockingPipe(unittest.TestCase):
+    """Answers from a pipe that another program left non-blocking, whose
+    writer sends some, pauses, and goes on or closes: the drill sleeps
+    through the pause and ends when the input does."""
+
+    # How long the writer pauses: the shape of the input, not a wait for
+    # the program, which by then is asleep.
+    PAUSE = 0.2
+
+    def setUp(self):
+        read_end, self.writer = os.pipe()
+        os.set_blocking(read_end, False)  # on the pipe the program shares
+        self.drill = Drill(stdin=read_end, stdout="pipe")
+        os.close(read_end)
+
+    def tearDown(self):
+        if self.writer is not None:
+            os.close(self.writer)
+        self.drill.close()
+
+    def send(self, data):
+        os.write(self.writer, data)
+
+    def close_input(self):
+        os.close(self.writer)
+        self.writer = None
+
+    def wait_for_question(self, k):
+        text, _ = FIXED_QUESTIONS[k]
+        self.drill.wait_for_output(f"{text}\n{ENTER_RESULT}\n".encode("gbk"))
+
+    def assert_asleep_through_a_pause(self):
+        drill = self.drill
+        wait_until(lambda: drill.blocked_in() in POLL_CALLS, "the wait in poll")
+        before = voluntary_switches(drill.proc.pid)
+        time.sleep(self.PAUSE)
+        self.assertIn(drill.blocked_in(), POLL_CALLS)
+        # Woken for nothing, as a wait that times out every millisecond
+        # would be, it would have switched hundreds of times.
+        self.assertLessEqual(voluntary_switches(drill.proc.pid) - before, 5)
+
+    def finish(self):
+        self.drill.wait_for_key_mode()
+        self.drill.type(b"k")
+        self.assertEqual(self.drill.wait(), 0)
+
+    def test_answers_that_come_after_a_pause_are_read_on(self):
+        answers = answers_for(FIXED_QUESTIONS, ALL_RIGHT)
+        # Up to the first digit of the fifth answer: the pause cuts it.
+        cut = len(answers_for(FIXED_QUESTIONS[:4], ALL_RIGHT[:4])) + 1
+        self.send(answers[:cut])
+        self.wait_for_question(4)
+        self.assert_asleep_through_a_pause()
+        self.send(answers[cut:])
+        self.close_input()
+        self.finish()
+        self.assertEqual(self.drill.output(), transcript(FIXED_QUESTIONS, ALL_RIGHT))
+
+    def test_the_end_of_the_input_after_a_wait_ends_the_drill(self):
+        # The mark cut short by the pause as well: it is looked for only
+        # at the first read, which waits for the rest of it.
+        self.send(codecs.BOM_UTF8[:2])
+        self.wait_for_question(0)
+        self.assert_asleep_through_a_pause()
+        self.send(codecs.BOM_UTF8[2:] + answers_for(FIXED_QUESTIONS[:3], ALL_RIGHT[:3]))
+        self.wait_for_question(3)
+        self.assert_asleep_through_a_pause()
+        self.close_input()
+        self.finish()
+        self.assertEqual(self.drill.output(),
+                         transcript(FIXED_QUESTIONS, ALL_RIGHT[:3] + [3] * 7))
 
 
 class FlushedOutput(unittest.TestCase):

@@ -89,8 +89,10 @@ std::vector<int> script_of(const std::vector<std::array<int, 3>>& questions)
 }
 
 memory_drill::memory_drill(std::vector<int> draws, std::string_view input,
-                           text_encoding encoding_)
-    : streams(input), gen(std::move(draws)), encoding(encoding_)
+                           text_encoding encoding)
+    : streams(input), gen(std::move(draws)),
+      io_{{streams.in()}, streams.out(), streams.err(), {encoding, write_bytes},
+          gen.as_generator(), fake_read_key, "drill_fixed"}
 {
     last_key_reads = {};
     current_streams = &streams;
@@ -99,13 +101,6 @@ memory_drill::memory_drill(std::vector<int> draws, std::string_view input,
 memory_drill::~memory_drill()
 {
     current_streams = nullptr;
-}
-
-drill_io memory_drill::io()
-{
-    return {streams.in(),       streams.out(),  streams.err(),
-            {encoding, write_bytes}, gen.as_generator(), fake_read_key,
-            "drill_fixed"};
 }
 
 std::string hex(std::string_view bytes)
@@ -133,4 +128,16 @@ user_locale::~user_locale()
         setenv("LC_ALL", saved_->c_str(), 1);
     else
         unsetenv("LC_ALL");
+}
+
+std::string utf16_file(std::u16string_view text, bool big_endian)
+{
+    std::string bytes;
+    for (const char16_t unit : u"\ufeff" + std::u16string(text)) {
+        const auto high = static_cast<char>(unit >> 8U);
+        const auto low = static_cast<char>(unit & 0xffU);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
 }

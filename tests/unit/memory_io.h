@@ -53,18 +53,22 @@ private:
 std::vector<int> script_of(const std::vector<std::array<int, 3>>& questions);
 
 // A drill wired to memory: scripted questions, typed-in answers, GBK texts
-// unless told otherwise, and a key read that only counts its calls.
+// unless told otherwise, and a key read that only counts its calls. Its
+// io is one for the whole drill, so that questions asked one by one read
+// on as a run does.
 struct memory_drill {
     memory_drill(std::vector<int> draws, std::string_view input,
                  text_encoding encoding = text_encoding::gbk);
     ~memory_drill();
     memory_drill(const memory_drill&) = delete;
     memory_drill& operator=(const memory_drill&) = delete;
-    drill_io io();
+    drill_io& io() { return io_; }
 
     memory_streams streams;
     scripted_generator gen;
-    text_encoding encoding;
+
+private:
+    drill_io io_;
 };
 
 // How often the fake key read ran, and how much output preceded it.
@@ -87,3 +91,6 @@ public:
 private:
     std::optional<std::string> saved_;
 };
+
+// text as a UTF-16 file with its byte order mark, as PowerShell writes one.
+std::string utf16_file(std::u16string_view text, bool big_endian);

@@ -42,6 +42,9 @@ const attempts_case ATTEMPT_CASES[] = {
     {"1abc 17\n", 7, 1},
     {"\xa3\xb1\xa3\xb7\n", 10, 0},  // fullwidth １７ in GBK
     {"4294967313\n17\n", 7, 1},  // 17 + 2^32
+    // Notepad's byte order mark costs no attempt.
+    {"\xef\xbb\xbf" "17\r\n", 10, 0},
+    {"\xef\xbb\xbf" "1\r\n17\r\n", 7, 1},
     {"", 0, 3},
     {"abc", 0, 3},
     {"5", 0, 3},

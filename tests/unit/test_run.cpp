@@ -82,6 +82,31 @@ TEST(RunDrill, ScoresAndVerdictForEachPatternOfAnswers)
     }
 }
 
+// The right answers, as Notepad or PowerShell would save them on Windows.
+std::vector<std::string> forms_of(const std::string& answers)
+{
+    std::string with_crlf;
+    std::u16string wide;
+    for (const char c : answers) {
+        with_crlf += c == '\n' ? "\r\n" : std::string(1, c);
+        wide += c == '\n' ? u"\r\n" : std::u16string(1, static_cast<char16_t>(c));
+    }
+    return {answers, "\xef\xbb\xbf" + answers, "\xef\xbb\xbf" + with_crlf,
+            utf16_file(wide, false), utf16_file(wide, true)};
+}
+
+TEST(RunDrill, AByteOrderMarkOrUTF16CostsNoAttemptWhateverTheEncoding)
+{
+    for (const std::string& input : forms_of(answers_for({}))) {
+        for (const text_encoding encoding :
+             {text_encoding::gbk, text_encoding::utf8}) {
+            memory_drill drill(ten_questions(), input, encoding);
+            EXPECT_EQ(run_drill(drill.io()), 100) << hex(input);
+            EXPECT_EQ(tail(drill.streams.output(), 8), "\n\nSMART\n") << hex(input);
+        }
+    }
+}
+
 TEST(RunDrill, AsksTheTenQuestionsInOrderAndStartsWithTheFirst)
 {
     memory_drill drill(ten_questions(), answers_for({}));
@@ -112,7 +137,7 @@ TEST(RunDrill, AReadErrorIsSaidOnceAndTheDrillRunsThroughToTheVerdict)
     std::FILE* directory = std::fopen("/", "r");  // every read fails
     ASSERT_NE(directory, nullptr);
     drill_io io = drill.io();
-    io.in = directory;
+    io.in = {directory};
     EXPECT_EQ(run_drill(io), 0);
     EXPECT_EQ(tail(drill.streams.output(), 12), "\n\nTRY AGAIN\n");
     EXPECT_EQ(last_key_reads.count, 1);

@@ -1,6 +1,7 @@
 """The Windows programs under Wine, in a pseudo-terminal that Wine maps its
 console onto: what a learner at a Windows console meets."""
 
+import codecs
 import os
 import re
 import shutil
@@ -164,6 +165,23 @@ class WindowsConsole(ConsoleDrill, unittest.TestCase):
             drill.wait_for_output(b"\r\nGOOD\r\n")  # 82 points
             self.assertTrue(drill.still_waiting(1.5))
             self.assertEqual(drill.output(), expected)
+
+    def test_answers_saved_by_notepad_or_powershell(self):
+        # Notepad's UTF-8 with a mark and PowerShell 5's > (UTF-16 with a
+        # mark), with Windows line ends, and a fullwidth colon glued on:
+        # in UTF-16 it holds the byte 1A, the end of a file read as text.
+        misses = [3, 2, 1, 0, 0, 0, 0, 0, 0, 0]
+        text = answers_for(QUESTIONS, misses).decode().replace("\n", "\uff1a\r\n")
+        expected = transcript(QUESTIONS, misses).replace(b"\n", b"\r\n")
+        forms = {"utf-8 mark": codecs.BOM_UTF8 + text.encode(),
+                 "utf-16le": codecs.BOM_UTF16_LE + text.encode("utf-16-le"),
+                 "utf-16be": codecs.BOM_UTF16_BE + text.encode("utf-16-be")}
+        for name, answers in forms.items():
+            with self.subTest(form=name), \
+                    wine_drill(lang="C.UTF-8", stdin="pipe", stdout="pipe",
+                               answers=answers) as drill:
+                drill.wait_for_output(b"\r\nGOOD\r\n")  # 82 points
+                self.assertEqual(drill.output(), expected)
 
     def test_times_tables_and_division_show_their_signs(self):
         questions = msvcrt_questions(10, "x/")
