@@ -38,11 +38,13 @@ if(NOT DEFINED CACHE{CMAKE_CXX_FLAGS})
     # front of CXXFLAGS, as debhelper puts them.
     set(cxx_flags "$ENV{CPPFLAGS} $ENV{CXXFLAGS}")
     # The same bytes from any folder also where the packager's own flags
-    # say nothing of it.
+    # say nothing of it (dpkg-buildflags leaves out a folder whose name
+    # has a space, which is why it is quoted here: the flags are a part of
+    # a command line).
     set(prefix_map "-ffile-prefix-map=${CMAKE_CURRENT_SOURCE_DIR}=.")
     string(FIND " ${cxx_flags} " " ${prefix_map} " found)
     if(found EQUAL -1)
-        string(APPEND cxx_flags " ${prefix_map}")
+        string(APPEND cxx_flags " \"${prefix_map}\"")
     endif()
     string(STRIP "${cxx_flags}" cxx_flags)
     set(ENV{CXXFLAGS} "${cxx_flags}")
