@@ -1,6 +1,6 @@
-"""The Debian package, as a user installs it: lintian finds no errors, the
-manual pages render cleanly, and the unpacked drill_fixed runs a whole
-drill in a terminal.
+"""The Debian package, as a user installs it: lintian finds no errors and
+no hardening missing, the manual pages render cleanly, and the unpacked
+drill_fixed runs a whole drill in a terminal.
 
 Usage: DRILL_DEB=path/to/drill_*.deb python3 tests/package/test_package.py
 """
@@ -33,6 +33,18 @@ class Package(unittest.TestCase):
         result = subprocess.run(["lintian", "--fail-on", "error", DEB],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_the_programs_are_hardened(self):
+        # Most of these tags are only informational, below --fail-on error;
+        # the package build takes its flags from the packager or from
+        # dpkg-buildflags, and must not lose one of them on the way.
+        tags = ["hardening-no-relro", "hardening-no-bindnow",
+                "hardening-no-fortify-functions", "hardening-no-pie"]
+        result = subprocess.run(
+            ["lintian", "--display-info", "--tags", ",".join(tags), DEB],
+            capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "")
 
     def test_contents_are_the_programs_their_pages_and_the_documents(self):
         found = sorted(os.path.relpath(os.path.join(d, f), ROOT)
