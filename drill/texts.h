@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -25,4 +26,4 @@ void write_line(std::FILE* out, const char* text);
 
 // The same for one of the texts above, the way the console takes them.
 void write_text_line(const console_output& output, std::FILE* out,
-                     const char* text);
+                     std::string_view text);

@@ -3,9 +3,11 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drill/encoded_text.h"
 #include "drill/help_texts.h"
+#include "drill/messages.h"
 #include "drill/texts.h"
 #include "memory_io.h"
 
@@ -115,6 +117,31 @@ TEST(EncodedText, EachTextIsHeldOnceAndNULTerminatedInBothForms)
     EXPECT_EQ(in_encoding(signs, text_encoding::utf8), signs.utf8);
     EXPECT_EQ(in_encoding(signs, text_encoding::gbk), signs.gbk);
     EXPECT_EQ(in_encoding(signs, text_encoding::gbk_ascii_signs), signs.gbk);
+}
+
+// The sizes of the pieces the console was handed, in order.
+std::vector<std::size_t> console_pieces;
+
+void record_piece(std::FILE* out, std::string_view text)
+{
+    console_pieces.push_back(text.size());
+    write_bytes(out, text);
+}
+
+// A console that converts what it is handed must get whole characters:
+// the template's text goes to it whole from mark to mark, however long.
+TEST(WriteTemplate, TheConsoleIsHandedTheTextWholeBetweenTheMarks)
+{
+    std::string wrong;
+    for (int k = 0; k < 1500; ++k)
+        wrong += "\xb4\xed";  // 错
+    const std::string text = "%p: " + wrong + "%v\n";
+    memory_streams streams("");
+    console_pieces.clear();
+    write_template({text_encoding::gbk, record_piece}, streams.out(), text,
+                   {"drill_fixed", {}, "-x", {}});
+    EXPECT_EQ(console_pieces, (std::vector<std::size_t>{0, 2 + wrong.size(), 1}));
+    EXPECT_EQ(streams.output(), "drill_fixed: " + wrong + "-x\n");
 }
 
 TEST(Texts, PutDecimalWritesWhatPercentDWould)
