@@ -96,6 +96,10 @@ const conversion_case CONVERSION_CASES[] = {
     {"cut short", converted("a\xe4\xb8"), "61", false},
     {"cut short before ASCII", converted("\xe4\xb8" "b"), "62", false},
     {"overlong", converted("\xc1\x81"), "", false},
+    // Longer forms than a character needs are no UTF-8 either: not '0',
+    // not 中.
+    {"overlong ASCII", converted("\xe0\x80\xb0"), "", false},
+    {"overlong 中", converted("a\xf0\x84\xb8\xad" "b"), "6162", false},
 };
 
 TEST(EncodedText, GBKFormsAreMadeThroughTheTable)
