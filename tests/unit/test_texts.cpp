@@ -10,6 +10,7 @@
 #include "drill/messages.h"
 #include "drill/texts.h"
 #include "memory_io.h"
+#include "tests/every_text.h"
 
 namespace {
 
@@ -44,13 +45,8 @@ TEST(Texts, FeedbackInEachEncodingAndGBKWhereTheConsoleHasNeither)
 
 TEST(Texts, HelpTextsInTheUsersLanguageAndTheConsolesEncoding)
 {
-    const help_text all[] = {
-        HELP_TEXTS.usage,       HELP_TEXTS.unknown_option, HELP_TEXTS.operand,
-        HELP_TEXTS.needs_value, HELP_TEXTS.given_twice,    HELP_TEXTS.bad_range,
-        HELP_TEXTS.bad_ops,     HELP_TEXTS.too_small,      HELP_TEXTS.try_help,
-        HELP_TEXTS.cannot_read, HELP_TEXTS.cannot_write};
-    static_assert(sizeof all == sizeof HELP_TEXTS, "a help text is left out");
-    for (const help_text& t : all) {
+    for (const auto member : EVERY_HELP_TEXT) {
+        const help_text& t = HELP_TEXTS.*member;
         for (const text_encoding encoding : ALL_ENCODINGS)
             EXPECT_EQ(in_language(t, false, encoding), t.english);
         EXPECT_EQ(in_language(t, true, text_encoding::utf8), t.chinese.utf8);
