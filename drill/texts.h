@@ -7,7 +7,7 @@
 
 #include "platform/console.h"
 
-// NUL-terminated, so that they go out with fputs as everything else does.
+// NUL-terminated, as every text is held (see encoded_text.h).
 struct drill_texts {
     const char* enter_result;     // after the question
     const char* correct;          // any attempt
