@@ -3,6 +3,7 @@
 #include <limits>
 #include <string_view>
 
+#include "drill/utf8.h"
 #include "platform/stream.h"
 
 namespace {
@@ -94,27 +95,16 @@ unit utf8_unit(int lead, int second, int third)
     return OTHER;
 }
 
-int utf8_length(int lead)
-{
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return 2;
-    if (lead >= 0xe0 && lead <= 0xef)
-        return 3;
-    if (lead >= 0xf0 && lead <= 0xf4)
-        return 4;
-    return 1;
-}
-
 // Takes the continuation bytes that follow, up to the length the lead
 // byte announces; the first byte that is not one starts the next character.
 unit read_utf8_unit(answer_stream& in, int lead)
 {
-    const int length = utf8_length(lead);
+    const std::size_t length = utf8_length(static_cast<unsigned>(lead));
     int second = 0;
     int third = 0;
-    for (int n = 1; n < length; ++n) {
+    for (std::size_t n = 1; n < length; ++n) {
         const int c = next_byte(in);
-        if (c < 0x80 || c > 0xbf) {
+        if (c == EOF || !is_utf8_continuation(static_cast<unsigned>(c))) {
             give_back(in, c);
             return OTHER;
         }

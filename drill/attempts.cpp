@@ -1,5 +1,5 @@
 #include <cerrno>
-#include <cstring>
+#include <string_view>
 
 #include "drill/answer_input.h"
 #include "drill/drill.h"
@@ -32,9 +32,9 @@ bool answered_right(const question& q, drill_io& io)
 // console the line end it expects.
 void write_question(const question& q, const drill_io& io)
 {
-    question_text line = q.text;
-    line[std::strlen(line.data()) - 1] = '\0';  // the text ends in '\n'
-    write_text_line(io.output, io.out, line.data());
+    std::string_view text = q.text.data();
+    text.remove_suffix(1);  // the text ends in '\n'
+    write_text_line(io.output, io.out, text);
     stream_putc('\n', io.out);
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "drill/gbk_chars.h"
+#include "drill/utf8.h"
 #include "platform/console.h"
 
 struct encoded_text {
@@ -52,44 +53,6 @@ struct gbk_conversion {
     std::array<char, N> bytes{};
     bool complete = true;  // false if a character is not in GBK_CHARS
 };
-
-struct utf8_char {
-    char32_t code_point;  // 0 if the bytes at hand are not UTF-8
-    std::size_t length;
-};
-
-// The bytes of a UTF-8 character its first byte announces; 0 for a byte
-// that cannot begin one.
-constexpr std::size_t utf8_length(unsigned lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xc2 && lead <= 0xdf)
-        return 2;
-    if (lead >= 0xe0 && lead <= 0xef)
-        return 3;
-    if (lead >= 0xf0 && lead <= 0xf4)
-        return 4;
-    return 0;
-}
-
-constexpr utf8_char decode_utf8(const char* text, std::size_t size)
-{
-    const auto byte = [&](std::size_t k) {
-        return k < size ? static_cast<unsigned char>(text[k]) : 0U;
-    };
-    const unsigned lead = byte(0);
-    const std::size_t length = utf8_length(lead);
-    if (length == 0)
-        return {0, 1};
-    char32_t code_point = length == 1 ? lead : lead & (0x7fU >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xc0U) != 0x80U)
-            return {0, k};
-        code_point = (code_point << 6U) | (byte(k) & 0x3fU);
-    }
-    return {code_point, length};
-}
 
 constexpr const gbk_char* gbk_char_of(char32_t code_point)
 {

@@ -1,6 +1,7 @@
 // The texts of --help, of usage errors and of failures, in English and in
-// Chinese, as templates: %p stands for the program's name, %o for an option as it was
-// spelt, %v for the value or argument complained of, %n for a number.
+// Chinese, as templates: %p stands for the program's name, %o for an
+// option as it was spelt, %v for the value or argument complained of, %n
+// for a number.
 #include "drill/help_texts.h"
 
 constexpr help_texts HELP_TEXTS = {

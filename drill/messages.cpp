@@ -1,7 +1,6 @@
 #include "drill/messages.h"
 
 #include <algorithm>
-#include <array>
 
 #include "drill/help_texts.h"
 
@@ -17,21 +16,6 @@ std::string_view value_for(char mark, const template_values& values)
     }
 }
 
-// The console takes texts NUL-terminated; every help text is shorter than
-// the buffer, so a character is never split.
-void write_piece(const console_output& output, std::FILE* out,
-                 std::string_view piece)
-{
-    std::array<char, 2048> buffer{};
-    while (!piece.empty()) {
-        const std::size_t n = std::min(piece.size(), buffer.size() - 1);
-        std::copy_n(piece.data(), n, buffer.data());
-        buffer[n] = '\0';
-        output.write(out, buffer.data());
-        piece.remove_prefix(n);
-    }
-}
-
 // The first n characters of s, n at most s.size(). (substr would check n
 // again and bring in libstdc++ for an exception that the program, built
 // without exceptions, never throws.)
@@ -42,13 +26,14 @@ std::string_view head(std::string_view s, std::size_t n)
 
 }  // namespace
 
-// '%' is never a GBK trail byte.
+// '%' is never a GBK trail byte, so each piece of the text ends with a
+// whole character.
 void write_template(const console_output& output, std::FILE* out,
                     std::string_view text, const template_values& values)
 {
     for (;;) {
         const std::size_t mark = text.find('%');
-        write_piece(output, out, head(text, std::min(mark, text.size())));
+        output.write(out, head(text, std::min(mark, text.size())));
         if (mark == std::string_view::npos || mark + 1 >= text.size())
             return;
         const std::string_view value = value_for(text[mark + 1], values);

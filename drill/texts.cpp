@@ -50,7 +50,7 @@ void write_line(std::FILE* out, const char* text)
 }
 
 void write_text_line(const console_output& output, std::FILE* out,
-                     const char* text)
+                     std::string_view text)
 {
     output.write(out, text);
     stream_putc('\n', out);

@@ -3,10 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/console.h"
 
-// NUL-terminated, so that they go out with fputs as everything else does.
+// NUL-terminated, as every text is held (see encoded_text.h).
 struct drill_texts {
     const char* enter_result;     // after the question
     const char* correct;          // any attempt
@@ -25,4 +26,4 @@ void write_line(std::FILE* out, const char* text);
 
 // The same for one of the texts above, the way the console takes them.
 void write_text_line(const console_output& output, std::FILE* out,
-                     const char* text);
+                     std::string_view text);

@@ -10,8 +10,6 @@
 //      kind, then the answers;
 //   2: one byte giving the length of a command line, its arguments apart
 //      by NULs, then the answers to the drill it asks for, if any.
-#include <unistd.h>  // optind
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -301,7 +299,6 @@ void play_command_line(input_bytes bytes)
          at += std::strlen(&argument_bytes[at]) + 1)
         argv[argc++] = &argument_bytes[at];
 
-    optind = 0;  // getopt keeps its place from one command line to the next
     const command_line cmd = parse_command_line(static_cast<int>(argc), argv.data());
     if (cmd.action == program_action::drill)
         run_both(bytes, cmd.settings);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 // How the texts reach the screen. A console whose character set is neither
 // UTF-8 nor a GB one (GBK, GB18030, GB2312) is given the GBK bytes of the
@@ -12,13 +13,14 @@ enum class text_encoding { gbk, utf8, gbk_ascii_signs };
 
 struct console_output {
     text_encoding encoding;  // which form of the texts to write
-    void (*write)(std::FILE* out, const char* text);  // a NUL-terminated text
+    // Any piece of a text that ends with a whole character.
+    void (*write)(std::FILE* out, std::string_view text);
 };
 
 // The texts as bytes, through the stream like everything else.
-inline void write_bytes(std::FILE* out, const char* text)
+inline void write_bytes(std::FILE* out, std::string_view text)
 {
-    std::fputs(text, out);
+    std::fwrite(text.data(), 1, text.size(), out);
 }
 
 // Decided once at start-up, before the first text is written.

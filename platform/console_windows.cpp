@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include <conio.h>
 #include <io.h>
@@ -30,7 +31,7 @@ bool is_console(HANDLE handle)
 // The C runtime would pass a console the bytes through its own locale,
 // which for the "C" locale mangles every byte above 0x7f, so texts go to
 // the console directly; stdio is flushed first to keep the order.
-void write_console_bytes(std::FILE* out, const char* gbk)
+void write_console_bytes(std::FILE* out, std::string_view gbk)
 {
     if (!is_console(handle_of(out))) {
         write_bytes(out, gbk);
@@ -38,20 +39,19 @@ void write_console_bytes(std::FILE* out, const char* gbk)
     }
     std::fflush(out);
     DWORD written = 0;
-    WriteFile(handle_of(out), gbk, static_cast<DWORD>(std::strlen(gbk)),
+    WriteFile(handle_of(out), gbk.data(), static_cast<DWORD>(gbk.size()),
               &written, nullptr);
 }
 
 // The longest start of text, at most limit bytes, that ends with a whole
 // character: a GBK lead byte keeps its trail byte.
-std::size_t whole_characters(const char* text, std::size_t size,
-                             std::size_t limit)
+std::size_t whole_characters(std::string_view text, std::size_t limit)
 {
     std::size_t n = 0;
-    while (n < size) {
+    while (n < text.size()) {
         const auto byte = static_cast<BYTE>(text[n]);
         const std::size_t length =
-            IsDBCSLeadByteEx(GBK_CODE_PAGE, byte) && n + 1 < size ? 2 : 1;
+            IsDBCSLeadByteEx(GBK_CODE_PAGE, byte) && n + 1 < text.size() ? 2 : 1;
         if (n + length > limit)
             break;
         n += length;
@@ -64,7 +64,7 @@ std::size_t whole_characters(const char* text, std::size_t size,
 // text of any length goes in pieces that each fit the buffer: every
 // character of code page 936 is one UTF-16 unit, so a piece of at most as
 // many bytes as the buffer has units always fits.
-void write_wide(std::FILE* out, const char* gbk)
+void write_wide(std::FILE* out, std::string_view gbk)
 {
     HANDLE console = handle_of(out);
     if (!is_console(console)) {
@@ -73,17 +73,16 @@ void write_wide(std::FILE* out, const char* gbk)
     }
     std::fflush(out);
     std::array<wchar_t, 1024> wide{};
-    for (std::size_t left = std::strlen(gbk); left > 0;) {
-        const std::size_t piece = whole_characters(gbk, left, wide.size());
+    while (!gbk.empty()) {
+        const std::size_t piece = whole_characters(gbk, wide.size());
         const int length =
-            MultiByteToWideChar(GBK_CODE_PAGE, 0, gbk, static_cast<int>(piece),
+            MultiByteToWideChar(GBK_CODE_PAGE, 0, gbk.data(), static_cast<int>(piece),
                                 wide.data(), static_cast<int>(wide.size()));
         DWORD written = 0;
         if (length > 0)
             WriteConsoleW(console, wide.data(), static_cast<DWORD>(length),
                           &written, nullptr);
-        gbk += piece;
-        left -= piece;
+        gbk.remove_prefix(piece);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "drill/gbk_chars.h"
 #include "drill/help_texts.h"
 #include "drill/texts.h"
+#include "tests/every_text.h"
 
 namespace {
 
@@ -31,26 +32,16 @@ void print_feedback_texts()
 {
     const drill_texts utf8 = texts_for(text_encoding::utf8);
     const drill_texts gbk = texts_for(text_encoding::gbk);
-    const char* drill_texts::*const all[] = {
-        &drill_texts::enter_result, &drill_texts::correct,
-        &drill_texts::wrong_try_again, &drill_texts::wrong_answer_is};
-    static_assert(sizeof all / sizeof all[0] * sizeof(const char*) ==
-                      sizeof(drill_texts),
-                  "a feedback text is left out");
-    for (const auto member : all)
+    for (const auto member : EVERY_FEEDBACK_TEXT)
         print_text(utf8.*member, gbk.*member);
 }
 
 void print_help_texts()
 {
-    const help_text all[] = {
-        HELP_TEXTS.usage,       HELP_TEXTS.unknown_option, HELP_TEXTS.operand,
-        HELP_TEXTS.needs_value, HELP_TEXTS.given_twice,    HELP_TEXTS.bad_range,
-        HELP_TEXTS.bad_ops,     HELP_TEXTS.too_small,      HELP_TEXTS.try_help,
-        HELP_TEXTS.cannot_read, HELP_TEXTS.cannot_write};
-    static_assert(sizeof all == sizeof HELP_TEXTS, "a help text is left out");
-    for (const help_text& t : all)
+    for (const auto member : EVERY_HELP_TEXT) {
+        const help_text& t = HELP_TEXTS.*member;
         print_text(t.chinese.utf8, t.chinese.gbk);
+    }
 }
 
 // 7 + 5, 7 - 5, 7 × 5 and 42 ÷ 6 (the quotient 7, the divisor 5 % 50 + 1),

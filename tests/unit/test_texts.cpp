@@ -3,11 +3,14 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "drill/encoded_text.h"
 #include "drill/help_texts.h"
+#include "drill/messages.h"
 #include "drill/texts.h"
 #include "memory_io.h"
+#include "tests/every_text.h"
 
 namespace {
 
@@ -42,13 +45,8 @@ TEST(Texts, FeedbackInEachEncodingAndGBKWhereTheConsoleHasNeither)
 
 TEST(Texts, HelpTextsInTheUsersLanguageAndTheConsolesEncoding)
 {
-    const help_text all[] = {
-        HELP_TEXTS.usage,       HELP_TEXTS.unknown_option, HELP_TEXTS.operand,
-        HELP_TEXTS.needs_value, HELP_TEXTS.given_twice,    HELP_TEXTS.bad_range,
-        HELP_TEXTS.bad_ops,     HELP_TEXTS.too_small,      HELP_TEXTS.try_help,
-        HELP_TEXTS.cannot_read, HELP_TEXTS.cannot_write};
-    static_assert(sizeof all == sizeof HELP_TEXTS, "a help text is left out");
-    for (const help_text& t : all) {
+    for (const auto member : EVERY_HELP_TEXT) {
+        const help_text& t = HELP_TEXTS.*member;
         for (const text_encoding encoding : ALL_ENCODINGS)
             EXPECT_EQ(in_language(t, false, encoding), t.english);
         EXPECT_EQ(in_language(t, true, text_encoding::utf8), t.chinese.utf8);
@@ -94,6 +92,10 @@ const conversion_case CONVERSION_CASES[] = {
     {"cut short", converted("a\xe4\xb8"), "61", false},
     {"cut short before ASCII", converted("\xe4\xb8" "b"), "62", false},
     {"overlong", converted("\xc1\x81"), "", false},
+    // Longer forms than a character needs are no UTF-8 either: not '0',
+    // not 中.
+    {"overlong ASCII", converted("\xe0\x80\xb0"), "", false},
+    {"overlong 中", converted("a\xf0\x84\xb8\xad" "b"), "6162", false},
 };
 
 TEST(EncodedText, GBKFormsAreMadeThroughTheTable)
@@ -115,6 +117,31 @@ TEST(EncodedText, EachTextIsHeldOnceAndNULTerminatedInBothForms)
     EXPECT_EQ(in_encoding(signs, text_encoding::utf8), signs.utf8);
     EXPECT_EQ(in_encoding(signs, text_encoding::gbk), signs.gbk);
     EXPECT_EQ(in_encoding(signs, text_encoding::gbk_ascii_signs), signs.gbk);
+}
+
+// The sizes of the pieces the console was handed, in order.
+std::vector<std::size_t> console_pieces;
+
+void record_piece(std::FILE* out, std::string_view text)
+{
+    console_pieces.push_back(text.size());
+    write_bytes(out, text);
+}
+
+// A console that converts what it is handed must get whole characters:
+// the template's text goes to it whole from mark to mark, however long.
+TEST(WriteTemplate, TheConsoleIsHandedTheTextWholeBetweenTheMarks)
+{
+    std::string wrong;
+    for (int k = 0; k < 1500; ++k)
+        wrong += "\xb4\xed";  // 错
+    const std::string text = "%p: " + wrong + "%v\n";
+    memory_streams streams("");
+    console_pieces.clear();
+    write_template({text_encoding::gbk, record_piece}, streams.out(), text,
+                   {"drill_fixed", {}, "-x", {}});
+    EXPECT_EQ(console_pieces, (std::vector<std::size_t>{0, 2 + wrong.size(), 1}));
+    EXPECT_EQ(streams.output(), "drill_fixed: " + wrong + "-x\n");
 }
 
 TEST(Texts, PutDecimalWritesWhatPercentDWould)

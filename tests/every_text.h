@@ -1,0 +1,23 @@
+// Every text the drill holds, listed once for the checks that must see
+// each one (the unit tests, and the program the iconv check runs): a text
+// added to drill_texts or help_texts and missing here stops the build.
+#pragma once
+
+#include <array>
+
+#include "drill/help_texts.h"
+#include "drill/texts.h"
+
+inline constexpr std::array EVERY_FEEDBACK_TEXT = {
+    &drill_texts::enter_result, &drill_texts::correct,
+    &drill_texts::wrong_try_again, &drill_texts::wrong_answer_is};
+static_assert(EVERY_FEEDBACK_TEXT.size() * sizeof(const char*) == sizeof(drill_texts),
+              "a feedback text is left out");
+
+inline constexpr std::array EVERY_HELP_TEXT = {
+    &help_texts::usage,        &help_texts::unknown_option, &help_texts::operand,
+    &help_texts::needs_value,  &help_texts::given_twice,    &help_texts::bad_range,
+    &help_texts::bad_ops,      &help_texts::too_small,      &help_texts::try_help,
+    &help_texts::cannot_read,  &help_texts::cannot_write};
+static_assert(EVERY_HELP_TEXT.size() * sizeof(help_text) == sizeof(help_texts),
+              "a help text is left out");
