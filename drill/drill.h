@@ -41,7 +41,7 @@ using question_log_slots = std::array<question_text, QUESTION_COUNT>;
 struct question {
     int left;
     int right;
-    op_kind kind;
+    op_kind op_index;  // the kind of sum
     int expected;
     question_text text;  // NUL-terminated, ends in a line feed
 };

@@ -46,7 +46,7 @@ question draw_candidate(generator gen, const drill_settings& settings)
     const op_kind kind = kind_of(settings.ops[pick]).value_or(op_kind::addition);
 
     question q{};  // zero-filled, text included
-    q.kind = kind;
+    q.op_index = kind;
     q.left = first % (n + 1);
     q.right = second % (n + 1);
     switch (kind) {
@@ -64,7 +64,7 @@ question draw_candidate(generator gen, const drill_settings& settings)
 
 bool in_range(const question& q, const drill_settings& settings)
 {
-    switch (q.kind) {
+    switch (q.op_index) {
     case op_kind::addition:
     case op_kind::subtraction:
         return q.expected >= 0 && q.expected <= settings.range;
@@ -80,7 +80,7 @@ void format_text(question& q, text_encoding encoding)
 {
     char* at = put_decimal(q.text.data(), q.left);
     *at++ = ' ';
-    for (const char c : sign_in(q.kind, encoding))
+    for (const char c : sign_in(q.op_index, encoding))
         *at++ = c;
     *at++ = ' ';
     at = put_decimal(at, q.right);
