@@ -38,13 +38,24 @@ class Package(unittest.TestCase):
         # Most of these tags are only informational, below --fail-on error;
         # the package build takes its flags from the packager or from
         # dpkg-buildflags, and must not lose one of them on the way.
-        tags = ["hardening-no-relro", "hardening-no-bindnow",
-                "hardening-no-fortify-functions", "hardening-no-pie"]
+        tags = ["hardening-no-relro", "hardening-no-bindnow", "hardening-no-pie"]
         result = subprocess.run(
             ["lintian", "--display-info", "--tags", ",".join(tags), DEB],
             capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, "")
+
+    def test_the_build_asked_for_fortified_functions(self):
+        # lintian can only see _chk calls, and the compiler makes none where
+        # it proves every buffer large enough, as it does for this program;
+        # so the flags of the build that made the package are read instead.
+        cache = os.path.join(os.path.dirname(os.path.abspath(DEB)), "CMakeCache.txt")
+        if not os.path.exists(cache):
+            self.skipTest(f"no build tree beside {DEB}")
+        with open(cache) as f:
+            flags = [line for line in f if line.startswith("CMAKE_CXX_FLAGS:")]
+        self.assertEqual(len(flags), 1)
+        self.assertIn("-D_FORTIFY_SOURCE=", flags[0])
 
     def test_contents_are_the_programs_their_pages_and_the_documents(self):
         found = sorted(os.path.relpath(os.path.join(d, f), ROOT)
