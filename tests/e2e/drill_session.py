@@ -188,8 +188,9 @@ class Drill:
     session of its own with no terminal at all. job="fg" or "bg" starts it
     as a job of a job-control shell (job_shell.py) that holds the
     terminal's session, in the foreground or the background, so that it
-    can be stopped, continued and moved between the two. mode: the
-    terminal's mode (as termios.tcgetattr gives it) to start with.
+    can be stopped, continued and moved between the two. mode: a function
+    from the terminal's fresh mode (as termios.tcgetattr gives it) to the
+    mode it starts in.
     pause_at_restore=True holds the key read where it has given the
     terminal its mode back (see wait_for_pause). The program starts with
     every signal at its default action, however the tests were started."""
@@ -200,7 +201,8 @@ class Drill:
                  pause_at_restore=False):
         self.master, self.slave = os.openpty()
         if mode is not None:
-            termios.tcsetattr(self.slave, termios.TCSANOW, mode)
+            termios.tcsetattr(self.slave, termios.TCSANOW,
+                              mode(termios.tcgetattr(self.slave)))
         self.initial_attrs = termios.tcgetattr(self.slave)
         env = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC"}
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
@@ -348,6 +350,10 @@ class Drill:
     def wait_for_exact_output(self, expected):
         self._wait(lambda: self.output() == expected, f"exactly {expected!r}")
 
+    def wait_for_output_on_terminal(self, needle):
+        self._wait(lambda: needle in self.terminal.bytes(),
+                   f"{needle!r} on the terminal")
+
     def expect(self, needle):
         """Waits for needle in the output after what earlier calls found."""
         start = getattr(self, "_expected_to", 0)
@@ -370,7 +376,7 @@ class Drill:
     def _wait(self, condition, what, ended_is_enough=False):
         end = time.monotonic() + DEADLINE
         while not condition():
-            if self.proc.poll() is not None:
+            if self.ended():
                 self.collect_the_rest()
                 if ended_is_enough or condition():
                     return
@@ -381,6 +387,19 @@ class Drill:
                 raise AssertionError(f"timed out waiting for {what}; "
                                      f"output ends: {self.output()[-400:]!r}")
             time.sleep(0.001)
+
+    def ended(self):
+        """Whether the program has ended (a job: gone, or no longer to be
+        waited for by its shell)."""
+        if self.proc.poll() is not None or self.job_status is not None:
+            return True
+        if not self.job_pid:
+            return False
+        try:
+            with open(f"/proc/{self.job_pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] in "ZX"
+        except OSError:
+            return True
 
     def still_waiting(self, grace=0.3):
         """True if the program has not ended within a grace period: for a
@@ -461,7 +480,6 @@ class Drill:
         if self.job_pid:
             while self.job_status is None:
                 self.next_event()
-            self.proc.wait(DEADLINE)
             status = self.job_status
         else:
             try:
@@ -474,6 +492,8 @@ class Drill:
         return status
 
     def collect_the_rest(self):
+        """Everything the program wrote, once it has ended."""
+        self.kill()  # a job's shell, which outlives the job
         self.terminal.collect_the_rest()
         if self.piped:
             if not self.piped.at_end.wait(DEADLINE):
@@ -483,7 +503,8 @@ class Drill:
     def kill(self):
         """Ends whatever is left of the run. Only the harness's own child,
         not yet waited for, is signalled by number, so that no process that
-        took a number over is hit; the job-control shell ends its job."""
+        took a number over is hit; the job-control shell, told the test has
+        gone, ends its job if it has not ended, then itself."""
         if self.proc.poll() is not None:
             return
         if self.job_pid and self.commands is not None:

@@ -13,6 +13,8 @@ Commands, one per line on COMMANDS_FD:
 Events, one per line on EVENTS_FD:
     pid N, done COMMAND (once it has been carried out), stopped SIG,
     continued, exit STATUS (negative: the signal).
+The shell ends once its job has ended and COMMANDS_FD is closed; closed
+before, it kills the job first.
 
 Each stop and each continue is an event of its own, in the order they
 happened, even where the kernel reports only the last of them: a job that
@@ -113,9 +115,11 @@ def main():
     job.say(f"pid {pid}")
     listening = [commands, wake_up]
     pending = b""
+    # Like an interactive shell it outlives its job, holding the session
+    # and its terminal, until the test goes.
     while True:
         job.take_changes()
-        if job.status is not None:
+        if job.status is not None and commands not in listening:
             return
         ready, _, _ = select.select(listening, [], [])
         if wake_up in ready:
@@ -125,7 +129,8 @@ def main():
         chunk = os.read(commands, 256)
         if not chunk:  # the test has gone
             listening.remove(commands)
-            os.killpg(pid, signal.SIGKILL)
+            if job.status is None:
+                os.killpg(pid, signal.SIGKILL)
             continue
         pending += chunk
         while b"\n" in pending:

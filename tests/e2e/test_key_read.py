@@ -150,6 +150,7 @@ class KeyWait(unittest.TestCase):
             "after delete": (ESC + b"[3~", b"z", 1),
             "after alt-x": (ESC + b"x", b"z", 1),
             "after insert-character": (ESC + b"[2@", b"z", 1),
+            "after shift-delete, rxvt": (ESC + b"[3$", b"z", 1),
             "after F1": (ESC + b"OP", b"zz", 2),
         }
         for name, (key, later, left) in cases.items():
