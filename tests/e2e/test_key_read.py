@@ -9,7 +9,7 @@ import time
 import unittest
 
 from drill_session import (DRILL_SEEDED, EMULATOR, Drill, _libc,
-                           answers_for, in_key_mode, questions_for_seed,
+                           answers_for, questions_for_seed,
                            wait_until)
 
 FIXED_QUESTIONS = questions_for_seed(1)
@@ -65,6 +65,7 @@ KEYS_IN_PIECES = {
     "utf-8 character": ((b"\xe4", b"\xb8", b"\xad"), "C.UTF-8"),
     "utf-8 character, C locale": ((b"\xe5", b"\xa5\xbd"), "C"),
 }
+
 
 def line_editor_mode(attrs):
     """The mode a shell's line editor keeps while it waits at its prompt."""
