@@ -2,6 +2,7 @@
 pseudo-terminal that is their controlling terminal, with answers typed into
 it or piped in, and with an oracle for what they must print."""
 
+import contextlib
 import ctypes
 import fcntl
 import os
@@ -44,6 +45,18 @@ WRONG_ANSWER_IS = "错误,正确答案: {}\n"
 
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+@contextlib.contextmanager
+def adopting_orphans():
+    """The harness as the parent of any process orphaned meanwhile, so that
+    it can wait for one (os.waitid) to end."""
+    _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
+    try:
+        yield
+    finally:
+        _libc.prctl(PR_SET_CHILD_SUBREAPER, 0)
 
 
 SIGNS = {"+": "+", "-": "-", "x": "×", "*": "×", "/": "÷"}
@@ -119,12 +132,14 @@ def in_key_mode(attrs):
 
 
 def wait_until(condition, what):
-    """Waits for condition to hold, looking again every millisecond."""
+    """Waits for condition to hold, looking again every millisecond, and
+    returns what it last gave."""
     end = time.monotonic() + DEADLINE
-    while not condition():
+    while not (held := condition()):
         if time.monotonic() > end:
             raise AssertionError(f"timed out waiting for {what}")
         time.sleep(0.001)
+    return held
 
 
 class _Collector(threading.Thread):

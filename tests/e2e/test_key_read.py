@@ -8,9 +8,8 @@ import termios
 import time
 import unittest
 
-from drill_session import (DRILL_SEEDED, EMULATOR, Drill, _libc,
-                           answers_for, questions_for_seed,
-                           wait_until)
+from drill_session import (DRILL_SEEDED, EMULATOR, Drill, adopting_orphans,
+                           answers_for, questions_for_seed, wait_until)
 
 FIXED_QUESTIONS = questions_for_seed(1)
 ALL_RIGHT = answers_for(FIXED_QUESTIONS, [0] * 10)
@@ -276,29 +275,26 @@ class JobControl(unittest.TestCase):
     def test_an_orphaned_background_job_ends(self):
         # sh starts the drill in the background and ends: the drill's
         # process group has nobody left in the session to bring it to the
-        # foreground. The harness takes over as its parent to see it end.
-        PR_SET_CHILD_SUBREAPER = 36
+        # foreground. The harness takes it over as its parent to see it end.
         wrapper = ("sh", "-c", 'exec 3<&0; "$0" "$@" <&3 3<&- &')
-        _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
-        try:
-            with Drill(stdin="pipe", stdout="pipe", answers=None, job="bg",
-                       wrapper=wrapper) as drill:
-                editing = edit_at_the_prompt(drill)
-                drill.wait_for_event("exit 0")  # sh, with the drill started
-                drill.give_answers(ALL_RIGHT)
-                try:
-                    wait_until(lambda: os.waitid(os.P_PGID, drill.job_pid,
-                                                 os.WEXITED | os.WNOHANG),
-                               "the orphaned drill to end")
-                except AssertionError:
-                    os.killpg(drill.job_pid, signal.SIGKILL)
-                    os.waitid(os.P_PGID, drill.job_pid, os.WEXITED)
-                    raise
-                drill.collect_the_rest()
-                self.assertTrue(drill.output().endswith(b"\n\nSMART\n"))
-                self.assertEqual(drill.attrs(), editing)
-        finally:
-            _libc.prctl(PR_SET_CHILD_SUBREAPER, 0)
+        with adopting_orphans(), \
+                Drill(stdin="pipe", stdout="pipe", answers=None, job="bg",
+                      wrapper=wrapper) as drill:
+            editing = edit_at_the_prompt(drill)
+            drill.wait_for_event("exit 0")  # sh, with the drill started
+            drill.give_answers(ALL_RIGHT)
+            try:
+                ended = wait_until(lambda: os.waitid(os.P_PGID, drill.job_pid,
+                                                     os.WEXITED | os.WNOHANG),
+                                   "the orphaned drill to end")
+            except AssertionError:
+                os.killpg(drill.job_pid, signal.SIGKILL)  # ours, not waited for
+                os.waitid(os.P_PGID, drill.job_pid, os.WEXITED)
+                raise
+            self.assertEqual((ended.si_code, ended.si_status), (os.CLD_EXITED, 0))
+            drill.collect_the_rest()
+            self.assertTrue(drill.output().endswith(b"\n\nSMART\n"))
+            self.assertEqual(drill.attrs(), editing)
 
     def test_stopped_while_waiting_gives_the_terminal_back_and_takes_it_again(self):
         for sig in (signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
