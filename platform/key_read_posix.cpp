@@ -33,10 +33,14 @@ constexpr std::array ENDING_SIGNALS = {
 };
 constexpr std::array STOP_SIGNALS = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-// The rest of a key that sends several bytes (an arrow key, a character of
-// several bytes) can come a little after its first byte over a slow link.
-constexpr int KEY_REST_WAIT_MS = 50;
-constexpr int KEY_MAX_BYTES = 32;
+// A key is read as far as its own bytes say it goes, so that nothing typed
+// after it is taken and nothing of it is left for the shell. Its rest may
+// come a little after its first byte over a slow link. Only a lone ESC
+// leaves it open whether more will follow (it is the Escape key itself,
+// or the start of a longer key), so it is given the shorter wait.
+constexpr int ESCAPE_WAIT_MS = 100;
+constexpr int KEY_REST_WAIT_MS = 1000;
+constexpr int SEQUENCE_MAX_BYTES = 32;
 constexpr int ESC = 0x1b;
 
 // What the handlers need. Written before any handler is installed.
@@ -139,6 +143,21 @@ void release_signals()
     }
 }
 
+// Every signal is held while the mode is given back and the handlers are
+// released, or a stop or a continue arriving between the two would run
+// its handler and take up key mode again for good. One that came meanwhile
+// acts once they are released, as it would have without them.
+void leave_key_mode()
+{
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    set_mode(tty.found, TCSANOW);
+    release_signals();
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 // A background job waits, stopped by SIGTTOU as a background reader is,
 // until it is brought to the foreground, so that the mode it saves is its
 // own and not the shell's. Where it cannot be stopped (an orphaned job, or
@@ -178,44 +197,94 @@ int read_byte(int fd)
     }
 }
 
-bool byte_follows_soon(int fd)
+// The next byte of the key if it comes within wait_ms, otherwise -1. A
+// stop and a continue meanwhile do not cut the wait short.
+int next_byte(int fd, int wait_ms)
 {
     pollfd ready{fd, POLLIN, 0};
-    return poll(&ready, 1, KEY_REST_WAIT_MS) == 1;
+    for (;;) {
+        const int n = poll(&ready, 1, wait_ms);
+        if (n == 1)
+            return read_byte(fd);
+        if (n == 0 || errno != EINTR)
+            return -1;
+    }
 }
 
-// An escape sequence ends with its final byte: after "ESC [" the first in
-// @ to ~, after "ESC O" the next one, otherwise the byte after ESC.
-bool ends_escape(int c, int length, int second)
+// Between the introducer and the final byte of an escape sequence come
+// parameter and intermediate bytes, space to ? (ECMA-48); rxvt ends its
+// shifted keys with $, which would be one.
+bool continues_sequence(int c)
 {
-    if (length == 2)
-        return c != '[' && c != 'O';
-    return second == 'O' || (c >= 0x40 && c <= 0x7e);
+    return c >= 0x20 && c <= 0x3f && c != '$';
 }
 
-// Waits briefly for the rest of a key that may send several bytes and
-// drops it; leaving key mode drops anything else already typed.
-void drop_rest_of_key(int fd, int first)
+// After ESC [ or ESC O, up to the final byte (@ to ~ in a well-formed
+// key). The Linux console sends F1 to F5 as ESC [ [ and a letter.
+void read_rest_of_sequence(int fd, int introducer)
 {
-    int second = -1;
-    for (int length = 2; length <= KEY_MAX_BYTES; ++length) {
-        if (!byte_follows_soon(fd))
-            return;
-        const int c = read_byte(fd);
-        if (c < 0)
-            return;
-        if (length == 2)
-            second = c;
-        if (first == ESC && ends_escape(c, length, second))
-            return;
+    int c = next_byte(fd, KEY_REST_WAIT_MS);
+    if (introducer == '[' && c == '[')
+        c = next_byte(fd, KEY_REST_WAIT_MS);
+    for (int length = 0; continues_sequence(c) && length < SEQUENCE_MAX_BYTES;
+         ++length)
+        c = next_byte(fd, KEY_REST_WAIT_MS);
+}
+
+// ESC alone is the Escape key, ESC and one more byte that key with Alt,
+// and ESC [ or ESC O begins a cursor or function key, which rxvt sends
+// after a second ESC when Alt is held.
+void read_rest_of_escape(int fd)
+{
+    int c = next_byte(fd, ESCAPE_WAIT_MS);
+    if (c == ESC)
+        c = next_byte(fd, ESCAPE_WAIT_MS);
+    if (c == '[' || c == 'O')
+        read_rest_of_sequence(fd, c);
+}
+
+bool between(int c, int low, int high)
+{
+    return c >= low && c <= high;
+}
+
+// How many bytes a UTF-8 character takes after its lead byte.
+int utf8_rest(int lead)
+{
+    return between(lead, 0xc2, 0xdf) ? 1
+         : between(lead, 0xe0, 0xef) ? 2
+         : between(lead, 0xf0, 0xf4) ? 3
+                                     : 0;
+}
+
+// A character of several bytes. Which character set the terminal sends is
+// not known for certain (the C locale presumes a GBK console, and many a
+// terminal in it sends UTF-8), so it is read as far as either says: UTF-8
+// where the bytes fit it, otherwise GBK, whose lead byte (81 to FE) takes
+// one more, or three in GB18030's four-byte form (the second a digit).
+void read_rest_of_character(int fd, int lead)
+{
+    if (!between(lead, 0x81, 0xfe))
+        return;
+    const int second = next_byte(fd, KEY_REST_WAIT_MS);
+    if (between(second, 0x80, 0xbf)) {
+        for (int k = 1; k < utf8_rest(lead); ++k) {
+            if (!between(next_byte(fd, KEY_REST_WAIT_MS), 0x80, 0xbf))
+                return;
+        }
+    } else if (between(second, '0', '9') &&
+               between(next_byte(fd, KEY_REST_WAIT_MS), 0x81, 0xfe)) {
+        next_byte(fd, KEY_REST_WAIT_MS);
     }
 }
 
 int read_whole_key(int fd)
 {
     const int first = read_byte(fd);
-    if (first == ESC || first >= 0x80)
-        drop_rest_of_key(fd, first);
+    if (first == ESC)
+        read_rest_of_escape(fd);
+    else if (first >= 0x80)
+        read_rest_of_character(fd, first);
     return first;
 }
 
@@ -231,13 +300,11 @@ int read_key()
     if (wait_for_foreground() && tcgetattr(tty.fd, &tty.found) == 0) {
         tty.key_mode = key_mode_of(tty.found);
         catch_signals();
-        // TCSAFLUSH drops whatever was typed before the wait began, and on
-        // the way out whatever is left of the key.
-        if (tcsetattr(tty.fd, TCSAFLUSH, &tty.key_mode) == 0) {
+        // TCSAFLUSH drops whatever was typed before the wait began. What
+        // is typed after the key is left for the shell.
+        if (tcsetattr(tty.fd, TCSAFLUSH, &tty.key_mode) == 0)
             key = read_whole_key(tty.fd);
-            set_mode(tty.found, TCSAFLUSH);
-        }
-        release_signals();
+        leave_key_mode();
     }
     close(tty.fd);
     tty.fd = -1;

@@ -2,6 +2,7 @@
 pseudo-terminal that is their controlling terminal, with answers typed into
 it or piped in, and with an oracle for what they must print."""
 
+import contextlib
 import ctypes
 import fcntl
 import os
@@ -24,13 +25,15 @@ EMULATOR = tuple(shlex.split(os.environ.get("DRILL_EMULATOR", "")))
 
 def program_command(program, args=(), env=None):
     """The command that starts program with args, under the emulator if
-    there is one. A library to preload goes to the program itself, not to
-    the emulator (it is built for the target), so it is taken out of env."""
-    if not EMULATOR:
-        return [program, *args]
+    there is one. A library to preload goes to the program alone, not to
+    an emulator (it is built for the target) nor to a job shell started
+    before it, so it is taken out of env."""
     preload = env.pop("LD_PRELOAD", None) if env is not None else None
-    guest_env = ("-E", f"LD_PRELOAD={preload}") if preload else ()
-    return [*EMULATOR, *guest_env, program, *args]
+    if EMULATOR:
+        guest_env = ("-E", f"LD_PRELOAD={preload}") if preload else ()
+        return [*EMULATOR, *guest_env, program, *args]
+    preloading = ("env", f"LD_PRELOAD={preload}") if preload else ()
+    return [*preloading, program, *args]
 
 # Long enough never to be hit by a working program; a hang fails the test.
 DEADLINE = float(os.environ.get("DRILL_TEST_DEADLINE", "20"))
@@ -42,6 +45,18 @@ WRONG_ANSWER_IS = "错误,正确答案: {}\n"
 
 _libc = ctypes.CDLL(None, use_errno=True)
 PR_SET_PDEATHSIG = 1
+PR_SET_CHILD_SUBREAPER = 36
+
+
+@contextlib.contextmanager
+def adopting_orphans():
+    """The harness as the parent of any process orphaned meanwhile, so that
+    it can wait for one (os.waitid) to end."""
+    _libc.prctl(PR_SET_CHILD_SUBREAPER, 1)
+    try:
+        yield
+    finally:
+        _libc.prctl(PR_SET_CHILD_SUBREAPER, 0)
 
 
 SIGNS = {"+": "+", "-": "-", "x": "×", "*": "×", "/": "÷"}
@@ -116,53 +131,93 @@ def in_key_mode(attrs):
     return not lflag & (termios.ICANON | termios.ECHO)
 
 
+def wait_until(condition, what):
+    """Waits for condition to hold, looking again every millisecond, and
+    returns what it last gave."""
+    end = time.monotonic() + DEADLINE
+    while not (held := condition()):
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(0.001)
+    return held
+
+
 class _Collector(threading.Thread):
-    """Gathers everything written to one file descriptor."""
+    """Gathers everything written to one file descriptor. Each read is
+    made holding the lock, so that collect_the_rest can take what is left
+    without two readers putting pieces out of order."""
 
     def __init__(self, fd):
         super().__init__(daemon=True)
         self.fd = fd
+        os.set_blocking(fd, False)
         self.data = bytearray()
         self.lock = threading.Lock()
-        self.done = threading.Event()
+        self.at_end = threading.Event()
+        self._stop_r, self._stop_w = os.pipe()
         self.start()
 
     def run(self):
-        while not self.done.is_set():
-            ready, _, _ = select.select([self.fd], [], [], 0.05)
-            if not ready:
-                continue
-            try:
-                chunk = os.read(self.fd, 65536)
-            except OSError:
+        while not self.at_end.is_set():
+            ready, _, _ = select.select([self.fd, self._stop_r], [], [])
+            if self._stop_r in ready:
                 break
-            if not chunk:
-                break
-            with self.lock:
+            self._read_available()
+
+    def _read_available(self):
+        with self.lock:
+            while not self.at_end.is_set():
+                try:
+                    chunk = os.read(self.fd, 65536)
+                except BlockingIOError:
+                    return
+                except OSError:  # a terminal with nobody left on its other side
+                    chunk = b""
+                if not chunk:
+                    self.at_end.set()
                 self.data += chunk
+
+    def collect_the_rest(self):
+        """Once the writers have ended: a terminal hands over what they
+        wrote to a reader that asks, and a pipe comes to its end."""
+        self._read_available()
 
     def bytes(self):
         with self.lock:
             return bytes(self.data)
 
+    def stop(self):
+        os.write(self._stop_w, b"x")
+        self.join()
+        os.close(self._stop_r)
+        os.close(self._stop_w)
+
 
 class Drill:
     """One run of a program.
 
-    stdin: "tty" (answers typed into the terminal), "pipe" (given at once
-    in `answers`, then closed), "closed" (no descriptor 0 at all), a file
-    path or a file descriptor (the caller's to close). stdout: "tty",
-    "pipe" or a file descriptor to write to.
-    controlling_tty=False starts it in a session of its own with no
-    terminal at all. job="fg" or "bg" starts it as a job of a job-control
-    shell (job_shell.py) that holds the terminal's session, in the
-    foreground or the background, so that it can be stopped, continued
-    and moved between the two."""
+    stdin: "tty" (answers typed into the terminal), "pipe" (given in
+    `answers`, then closed; answers=None keeps it open for give_answers),
+    "closed" (no descriptor 0 at all), a file path or a file descriptor
+    (the caller's to close). stdout: "tty", "pipe" or a file descriptor to
+    write to. controlling_tty=False starts it in a session of its own with
+    no terminal at all. job="fg" or "bg" starts it as a job of a
+    job-control shell (job_shell.py) that holds the terminal's session, in
+    the foreground or the background, so that it can be stopped, continued
+    and moved between the two. mode: a function from the terminal's fresh
+    mode (as termios.tcgetattr gives it) to the mode it starts in.
+    pause_at_restore=True holds the key read where it has given the
+    terminal its mode back (see wait_for_pause). The program starts with
+    every signal at its default action, however the tests were started."""
 
     def __init__(self, program=None, *, stdin="tty", stdout="tty",
                  answers=b"", lang="C", controlling_tty=True, wrapper=(),
-                 extra_env=None, job=None, args=()):
+                 extra_env=None, job=None, args=(), mode=None,
+                 pause_at_restore=False):
         self.master, self.slave = os.openpty()
+        if mode is not None:
+            termios.tcsetattr(self.slave, termios.TCSANOW,
+                              mode(termios.tcgetattr(self.slave)))
         self.initial_attrs = termios.tcgetattr(self.slave)
         env = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC"}
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
@@ -177,6 +232,14 @@ class Drill:
             # the program goes with it rather than living on.
             _libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+            # A shell script that starts the tests in the background hands
+            # them SIGINT and SIGQUIT ignored; the program must not inherit that.
+            for sig in signal.valid_signals() - {signal.SIGKILL, signal.SIGSTOP}:
+                try:
+                    signal.signal(sig, signal.SIG_DFL)
+                except (OSError, ValueError):
+                    pass  # those the C library keeps for itself
+            signal.pthread_sigmask(signal.SIG_SETMASK, ())
             if controlling_tty:
                 fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
             if stdin == "closed":
@@ -196,16 +259,24 @@ class Drill:
             stdin_file = os.open(stdin, os.O_RDONLY)  # a directory too
             stdin_arg = stdin_file
         self.job_pid = None
+        self.job_status = None
         shell = ()
-        pass_fds = ()
+        pass_fds = []
         if job:
             commands_r, self.commands = os.pipe()
             self.events, events_w = os.pipe()
             self.event_lines = b""
-            pass_fds = (commands_r, events_w)
+            pass_fds += [commands_r, events_w]
             shell = (sys.executable, os.path.join(os.path.dirname(__file__),
                                                   "job_shell.py"),
                      str(commands_r), str(events_w), job)
+        self.paused = self.go_on_w = None
+        if pause_at_restore:
+            self.paused, paused_w = os.pipe()
+            go_on_r, self.go_on_w = os.pipe()
+            pass_fds += [paused_w, go_on_r]
+            env["DRILL_PAUSE_FDS"] = f"{paused_w} {go_on_r}"
+            env["LD_PRELOAD"] = os.environ["DRILL_PAUSE_AT_RESTORE_LIBRARY"]
         self.proc = subprocess.Popen(
             [*shell, *wrapper, *program_command(program or DRILL_FIXED, args, env)],
             stdin=stdin_arg,
@@ -216,39 +287,73 @@ class Drill:
             preexec_fn=set_up_child,
             pass_fds=pass_fds,
         )
+        for fd in pass_fds:
+            os.close(fd)
         if job:
-            os.close(commands_r)
-            os.close(events_w)
             self.job_pid = int(self.next_event().split()[1])
         if stdin_file is not None:
             os.close(stdin_file)
         self.terminal = _Collector(self.master)
         self.piped = _Collector(self.proc.stdout.fileno()) if stdout == "pipe" else None
-        if stdin == "pipe":
-            try:
-                self.proc.stdin.write(answers)
-                self.proc.stdin.close()
-            except BrokenPipeError:
-                pass
-        elif answers:
+        if stdin == "pipe" and answers is not None:
+            self.give_answers(answers)
+        elif stdin != "pipe" and answers:
             self.type(answers)
+
+    def give_answers(self, answers):
+        """Writes the answers to standard input, a pipe, and closes it."""
+        try:
+            self.proc.stdin.write(answers)
+            self.proc.stdin.close()
+        except BrokenPipeError:
+            pass
 
     # The terminal side.
     def type(self, data):
-        os.write(self.master, data)
+        view = memoryview(data)
+        while view:
+            try:
+                view = view[os.write(self.master, view):]
+            except BlockingIOError:  # the terminal's input is full for now
+                select.select([], [self.master], [], DEADLINE)
 
     def attrs(self):
         return termios.tcgetattr(self.slave)
 
     def pending_input(self):
-        """Bytes typed into the terminal that nobody has read. In line mode
-        the terminal counts only whole lines, so it is asked out of it."""
+        """Bytes typed into the terminal that nobody has read, those still
+        on their way into it included: asked whether anything can be read,
+        and finding nothing, the terminal takes in what was typed. In line
+        mode it counts only whole lines, so it is asked out of it; in key
+        mode the program's own mode is left alone."""
+        select.select([self.slave], [], [], 0)
         mode = self.attrs()
+        if not mode[3] & termios.ICANON:
+            return self._bytes_to_read()
         counting = [*mode[:3], mode[3] & ~termios.ICANON, *mode[4:]]
         termios.tcsetattr(self.slave, termios.TCSANOW, counting)
-        buf = fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0")
+        count = self._bytes_to_read()
         termios.tcsetattr(self.slave, termios.TCSANOW, mode)
-        return int.from_bytes(buf, "little")
+        return count
+
+    def _bytes_to_read(self):
+        buf = fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0")
+        return int.from_bytes(buf, sys.byteorder)
+
+    def type_in_pieces(self, pieces, gap):
+        """Types each piece gap seconds after the program has taken the one
+        before, as a key's bytes come over a slow link. The gap is the
+        shape of the input, not a wait for the program."""
+        for k, piece in enumerate(pieces):
+            if k:
+                self.wait_until_taken()
+                time.sleep(gap)
+            self.type(piece)
+
+    def wait_until_taken(self):
+        """Until the program has read everything typed, or has ended."""
+        self._wait(lambda: self.pending_input() == 0,
+                   "the program to take what was typed", ended_is_enough=True)
 
     def output(self):
         """Standard output as written, wherever it went."""
@@ -262,26 +367,60 @@ class Drill:
     def wait_for_exact_output(self, expected):
         self._wait(lambda: self.output() == expected, f"exactly {expected!r}")
 
+    def wait_for_output_on_terminal(self, needle):
+        self._wait(lambda: needle in self.terminal.bytes(),
+                   f"{needle!r} on the terminal")
+
+    def expect(self, needle):
+        """Waits for needle in the output after what earlier calls found."""
+        start = getattr(self, "_expected_to", 0)
+        self._wait(lambda: needle in self.output()[start:], f"output {needle!r}")
+        self._expected_to = self.output().index(needle, start) + len(needle)
+
     def wait_for_key_mode(self):
         self._wait(lambda: in_key_mode(self.attrs()), "the key wait")
 
-    def _wait(self, condition, what):
+    def wait_for_key_wait(self):
+        """Until the program waits in its key read: the terminal in key
+        mode and the program asleep in a system call, the read."""
+        self._wait(lambda: in_key_mode(self.attrs()) and self.is_blocked(),
+                   "the key read")
+
+    def wait_until_blocked(self):
+        """Until the program sleeps in a system call, waiting for input."""
+        self._wait(self.is_blocked, "the program to wait")
+
+    def _wait(self, condition, what, ended_is_enough=False):
         end = time.monotonic() + DEADLINE
         while not condition():
+            if self.ended():
+                self.collect_the_rest()
+                if ended_is_enough or condition():
+                    return
+                raise AssertionError(f"ended ({self.proc.returncode}) before {what}; "
+                                     f"output ends: {self.output()[-400:]!r}")
             if time.monotonic() > end:
                 self.kill()
                 raise AssertionError(f"timed out waiting for {what}; "
                                      f"output ends: {self.output()[-400:]!r}")
-            if self.proc.poll() is not None and not condition():
-                time.sleep(0.1)  # let the collectors catch up
-                if condition():
-                    return
-                raise AssertionError(f"ended ({self.proc.returncode}) before {what}; "
-                                     f"output ends: {self.output()[-400:]!r}")
-            time.sleep(0.01)
+            time.sleep(0.001)
+
+    def ended(self):
+        """Whether the program has ended (a job: gone, or no longer to be
+        waited for by its shell)."""
+        if self.proc.poll() is not None or self.job_status is not None:
+            return True
+        if not self.job_pid:
+            return False
+        try:
+            with open(f"/proc/{self.job_pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0] in "ZX"
+        except OSError:
+            return True
 
     def still_waiting(self, grace=0.3):
-        """True if the program has not ended within a grace period."""
+        """True if the program has not ended within a grace period: for a
+        program whose wait shows no sign a test could see (under Wine)."""
         try:
             self.proc.wait(grace)
             return False
@@ -297,29 +436,47 @@ class Drill:
         except OSError:
             return ""
 
+    def is_blocked(self):
+        return self.blocked_in() not in ("running", "")
+
     def signal(self, sig):
         if self.job_pid:
-            os.kill(self.job_pid, sig)
+            if self.job_status is None:
+                os.kill(self.job_pid, sig)
         else:
             self.proc.send_signal(sig)
+
+    # The key read held where it has given the terminal its mode back.
+    def wait_for_pause(self):
+        ready, _, _ = select.select([self.paused], [], [], DEADLINE)
+        if not ready or not os.read(self.paused, 1):
+            self.kill()
+            raise AssertionError("the key read never gave the terminal back; "
+                                 f"output ends: {self.output()[-400:]!r}")
+
+    def go_on(self):
+        os.write(self.go_on_w, b"g")
 
     # The job-control shell's side.
     def next_event(self):
         """The next line the job-control shell reports."""
         end = time.monotonic() + DEADLINE
         while b"\n" not in self.event_lines:
-            ready, _, _ = select.select([self.events], [], [], 0.05)
-            if ready:
-                chunk = os.read(self.events, 256)
-                if not chunk:
-                    raise AssertionError("the job-control shell ended")
-                self.event_lines += chunk
-            elif time.monotonic() > end:
+            ready, _, _ = select.select([self.events], [], [],
+                                        max(0, end - time.monotonic()))
+            if not ready:
                 self.kill()
                 raise AssertionError("timed out waiting for the job; output "
                                      f"ends: {self.output()[-400:]!r}")
+            chunk = os.read(self.events, 256)
+            if not chunk:
+                raise AssertionError("the job-control shell ended")
+            self.event_lines += chunk
         line, self.event_lines = self.event_lines.split(b"\n", 1)
-        return line.decode()
+        event = line.decode()
+        if event.startswith("exit "):
+            self.job_status = int(event.split()[1])
+        return event
 
     def wait_for_stop(self, sig):
         self.wait_for_event(f"stopped {sig}")
@@ -335,44 +492,69 @@ class Drill:
         self.wait_for_event(f"done {line}")
 
     def wait(self):
+        """The program's exit status (negative: the signal) once it has
+        ended, with everything it wrote collected."""
         if self.job_pid:
-            while True:
-                event = self.next_event()
-                if event.startswith("exit "):
-                    self.proc.wait(DEADLINE)
-                    return int(event.split()[1])
-        try:
-            status = self.proc.wait(DEADLINE)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise AssertionError("the program did not end; output: "
-                                 f"{self.output()!r}")
-        time.sleep(0.05)
+            while self.job_status is None:
+                self.next_event()
+            status = self.job_status
+        else:
+            try:
+                status = self.proc.wait(DEADLINE)
+            except subprocess.TimeoutExpired:
+                self.kill()
+                raise AssertionError("the program did not end; output: "
+                                     f"{self.output()!r}")
+        self.collect_the_rest()
         return status
 
+    def collect_the_rest(self):
+        """Everything the program wrote, once it has ended."""
+        self.kill()  # a job's shell, which outlives the job
+        self.terminal.collect_the_rest()
+        if self.piped:
+            if not self.piped.at_end.wait(DEADLINE):
+                raise AssertionError("standard output never came to its end")
+            self.piped.collect_the_rest()
+
     def kill(self):
-        if self.proc.poll() is None:
-            if self.job_pid:
-                try:
-                    os.killpg(self.job_pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-            os.killpg(self.proc.pid, signal.SIGKILL)
-            self.proc.wait()
+        """Ends whatever is left of the run. Only the harness's own child,
+        not yet waited for, is signalled by number, so that no process that
+        took a number over is hit; the job-control shell, told the test has
+        gone, ends its job if it has not ended, then itself."""
+        if self.proc.poll() is not None:
+            return
+        if self.job_pid and self.commands is not None:
+            os.close(self.commands)
+            self.commands = None
+            try:
+                self.proc.wait(DEADLINE)
+                return
+            except subprocess.TimeoutExpired:
+                pass
+        os.killpg(self.proc.pid, signal.SIGKILL)
+        self.proc.wait()
 
     def close(self):
         self.kill()
-        self.terminal.done.set()
+        self.terminal.stop()
         if self.piped:
-            self.piped.done.set()
-            self.piped.join()
+            self.piped.stop()
             self.proc.stdout.close()
-        self.terminal.join()
+        if self.proc.stdin and not self.proc.stdin.closed:
+            try:
+                self.proc.stdin.close()
+            except BrokenPipeError:
+                pass
         os.close(self.master)
         os.close(self.slave)
         if self.job_pid:
-            os.close(self.commands)
+            if self.commands is not None:
+                os.close(self.commands)
             os.close(self.events)
+        for fd in (self.paused, self.go_on_w):
+            if fd is not None:
+                os.close(fd)
 
     def __enter__(self):
         return self

@@ -45,12 +45,11 @@ class TypedDrill(unittest.TestCase):
     def test_all_right_typed_into_the_terminal_is_smart(self):
         with Drill() as drill:
             for text, result in FIXED_QUESTIONS:
-                drill.wait_for_output(text.replace("\n", "\r\n").encode())
-                drill.wait_for_output(b"\xca\xe4\xc8\xeb")
+                drill.expect(text.replace("\n", "\r\n").encode())
+                drill.expect(b"\xca\xe4\xc8\xeb")
                 drill.type(f"{result}\n".encode())
-            drill.wait_for_output(b"\r\n\r\nSMART\r\n")
-            drill.wait_for_key_mode()
-            self.assertTrue(drill.still_waiting())
+            drill.expect(b"\r\n\r\nSMART\r\n")
+            drill.wait_for_key_wait()
             drill.type(b" ")
             self.assertEqual(drill.wait(), 0)
             out = drill.output()
@@ -279,12 +278,13 @@ class NonBlockingInput(unittest.TestCase):
             flags = fcntl.fcntl(drill.slave, fcntl.F_GETFL)
             fcntl.fcntl(drill.slave, fcntl.F_SETFL, flags | os.O_NONBLOCK)
             for text, result in FIXED_QUESTIONS:
-                drill.wait_for_output(text.replace("\n", "\r\n").encode())
-                drill.wait_for_output(b"\xca\xe4\xc8\xeb")
-                self.assertTrue(drill.still_waiting(0.05))
+                drill.expect(text.replace("\n", "\r\n").encode())
+                drill.expect(b"\xca\xe4\xc8\xeb")
+                # Asleep until the answer comes: neither ending nor spinning.
+                drill.wait_until_blocked()
                 drill.type(f"{result}\n".encode())
-            drill.wait_for_output(b"\r\n\r\nSMART\r\n")
-            drill.wait_for_key_mode()
+            drill.expect(b"\r\n\r\nSMART\r\n")
+            drill.wait_for_key_wait()
             drill.type(b"k")
             self.assertEqual(drill.wait(), 0)
 
