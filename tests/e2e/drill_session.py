@@ -2,6 +2,7 @@
 pseudo-terminal that is their controlling terminal, with answers typed into
 it or piped in, and with an oracle for what they must print."""
 
+import atexit
 import contextlib
 import ctypes
 import fcntl
@@ -9,9 +10,11 @@ import os
 import resource
 import select
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import termios
 import threading
 import time
@@ -23,12 +26,33 @@ DRILL_SEEDED = os.environ["DRILL_SEEDED"]
 EMULATOR = tuple(shlex.split(os.environ.get("DRILL_EMULATOR", "")))
 
 
+_preload_links = {}
+
+
+def _preloadable(library):
+    """LD_PRELOAD splits its list at spaces and colons, so a library in a
+    folder whose name has one (a clone in "My projects") is preloaded
+    through a link of a plain name in a private folder."""
+    if not any(c in library for c in " \t\n:"):
+        return library
+    if library not in _preload_links:
+        folder = tempfile.mkdtemp(prefix="drill-preload-", dir="/tmp")
+        atexit.register(shutil.rmtree, folder, ignore_errors=True)
+        link = os.path.join(folder, os.path.basename(library).replace(" ", "_")
+                            .replace(":", "_"))
+        os.symlink(library, link)
+        _preload_links[library] = link
+    return _preload_links[library]
+
+
 def program_command(program, args=(), env=None):
     """The command that starts program with args, under the emulator if
     there is one. A library to preload goes to the program alone, not to
     an emulator (it is built for the target) nor to a job shell started
     before it, so it is taken out of env."""
     preload = env.pop("LD_PRELOAD", None) if env is not None else None
+    if preload:
+        preload = _preloadable(preload)
     if EMULATOR:
         guest_env = ("-E", f"LD_PRELOAD={preload}") if preload else ()
         return [*EMULATOR, *guest_env, program, *args]

@@ -10,9 +10,9 @@ import tempfile
 import time
 import unittest
 
-from drill_session import (CORRECT, DEADLINE, ENTER_RESULT, WRONG_TRY_AGAIN,
-                           Drill, answers_for, question_lines,
-                           questions_for_seed, transcript)
+from drill_session import (CORRECT, ENTER_RESULT, WRONG_TRY_AGAIN, Drill,
+                           answers_for, question_lines, questions_for_seed,
+                           transcript, wait_until)
 
 FIXED_QUESTIONS = questions_for_seed(1)
 ALL_RIGHT = [0] * 10
@@ -292,14 +292,6 @@ class NonBlockingInput(unittest.TestCase):
 # The system calls that wait for a descriptor, by number, on this host:
 # /proc/<pid>/syscall names the one a process sleeps in.
 POLL_CALLS = {"x86_64": ("7", "271"), "aarch64": ("73",)}.get(platform.machine())
-
-
-def wait_until(condition, what):
-    end = time.monotonic() + DEADLINE
-    while not condition():
-        if time.monotonic() > end:
-            raise AssertionError(f"timed out waiting for {what}")
-        time.sleep(0.001)
 
 
 def voluntary_switches(pid):
