@@ -1,0 +1,558 @@
+"""The documents' examples, read from the documents and run or checked.
+
+Every command a document shows that starts one of the programs is run in
+a clean folder, in the locale the document is written for, and must do
+what the document says of it. The other commands (building, installing,
+the tools) must name presets, folders and files that exist. The manual
+pages must format without a single warning."""
+
+import getopt
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from drill_session import (DEADLINE, DRILL_FIXED, DRILL_SEEDED, EMULATOR,
+                           answers_for, questions_for_seed)
+
+SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+VERSION = os.environ["DRILL_VERSION"]
+PROGRAMS = {"drill_fixed": DRILL_FIXED, "drill_seeded": DRILL_SEEDED}
+
+ENGLISH, CHINESE = "C.UTF-8", "zh_CN.UTF-8"
+
+
+class Example:
+    """One command as a document shows it: the line, its comment (the
+    document's word on what it does), where it stands and the locale its
+    text implies."""
+
+    def __init__(self, document, line_number, line, lang, comment=None):
+        self.document, self.line_number, self.line = document, line_number, line
+        self.lang = lang
+        if comment is None:
+            line, comment = split_comment(line)
+        self.command, self.comment = line, comment
+
+    def __repr__(self):
+        return f"{self.document}:{self.line_number}: {self.line}"
+
+
+def split_comment(line):
+    """The command and its `# comment`; a `#` inside quotes is the command's."""
+    quote = None
+    for i, c in enumerate(line):
+        if quote:
+            quote = None if c == quote else quote
+        elif c in "'\"":
+            quote = c
+        elif c == "#" and (i == 0 or line[i - 1].isspace()):
+            return line[:i].rstrip(), line[i + 1:].strip()
+    return line.rstrip(), ""
+
+
+# --- Reading the documents -------------------------------------------------
+
+LIST_ITEM = re.compile(r"\s*([-*+]|\d+[.)])\s")
+
+
+def markdown_examples(name, lang):
+    """The lines of the indented code blocks and ``` fences of a Markdown
+    document, prompts taken off, output lines left out."""
+    lines = read(name).split("\n")
+    examples, fence, paragraph_start = [], None, None
+    for number, line in enumerate(lines, 1):
+        stripped = line.strip()
+        if fence is not None:
+            if stripped.startswith("```"):
+                fence = None
+            elif fence in ("", "sh", "shell", "bash", "console"):
+                add_command(examples, name, number, stripped, lang)
+            continue
+        if stripped.startswith("```"):
+            fence = stripped[3:].strip()
+            continue
+        previous = lines[number - 2] if number > 1 else ""
+        in_block = line.startswith("    ") and stripped and (
+            not previous.strip() or previous.startswith("    "))
+        if in_block and not (paragraph_start and LIST_ITEM.match(paragraph_start)):
+            if previous.startswith("    ") or not previous.strip():
+                add_command(examples, name, number, stripped, lang)
+            continue
+        if not stripped:
+            paragraph_start = None
+        elif paragraph_start is None:
+            paragraph_start = line
+    return examples
+
+
+def is_output(line):
+    """A line a block shows as what a program writes, not a command: a
+    message that starts with the program's name and a colon, or a table."""
+    first = line.split()[0]
+    return line.startswith("|") or first.endswith(":") or first.endswith("：")
+
+
+def add_command(examples, document, number, line, lang):
+    line = line[2:] if line.startswith("$ ") else line
+    if line and not line.startswith("#") and not is_output(line):
+        examples.append(Example(document, number, line, lang))
+
+
+def man_examples(name, lang):
+    """The `.Dl $ command` lines of the page's EXAMPLES."""
+    examples, in_examples = [], False
+    for number, line in enumerate(read(name).split("\n"), 1):
+        if line.startswith(".Sh "):
+            in_examples = line.split(None, 1)[1].strip() in ("EXAMPLES", "示例")
+        elif in_examples and line.startswith(".Dl "):
+            command = roff_text(line[4:].strip())
+            command = command[2:] if command.startswith("$ ") else command
+            examples.append(Example(name, number, command, lang))
+    return examples
+
+
+def roff_text(text):
+    return text.replace("\\&", "").replace("\\-", "-").replace("\\e", "\\")
+
+
+def zip_readme_examples(name):
+    """The zip's README.txt: a Chinese half, then an English one. Its
+    commands are typed at the Windows command prompt, which has no `#`
+    comments: the options are a two-column list (command, then what it
+    does), and the text names a command inline ("type drill_fixed and
+    press Enter", "from a file: drill_fixed < answers.txt")."""
+    examples, lang, options = [], CHINESE, False
+    lines = read(name).split("\n")
+    for number, line in enumerate(lines, 1):
+        underline = lines[number] if number < len(lines) else ""
+        if line.startswith("drill @PROJECT_VERSION@") and number > 1:
+            lang = ENGLISH
+        if re.fullmatch(r"-{3,}|={3,}", underline):
+            options = line.strip() in ("Options", "常用选项", "选项")
+            continue
+        if not line.strip():
+            options = False
+        elif options and line.startswith("drill_"):
+            command = re.split(r"\s{2,}", line.strip())[0]
+            examples.append(Example(name, number, command, lang, comment=""))
+        for match in re.finditer(
+                r"(?:type |输入 ?|[:：] ?)(drill_(?:fixed|seeded)(?: [^\s.。]+)*?)"
+                r"(?= and |\s*后|[.。](?:\s|$))", line):
+            examples.append(Example(name, number, match.group(1), lang, comment=""))
+    return examples
+
+
+def read(name):
+    with open(os.path.join(SOURCE, name), encoding="utf-8-sig") as f:
+        return f.read()
+
+
+DOCUMENTS = {
+    "README.md": lambda: markdown_examples("README.md", ENGLISH),
+    "README.zh-CN.md": lambda: markdown_examples("README.zh-CN.md", CHINESE),
+    "packaging/README.windows.txt":
+        lambda: zip_readme_examples("packaging/README.windows.txt"),
+    "man/drill_fixed.6": lambda: man_examples("man/drill_fixed.6", ENGLISH),
+    "man/zh_CN/drill_fixed.6": lambda: man_examples("man/zh_CN/drill_fixed.6", CHINESE),
+}
+
+
+# --- What a command line asks for ------------------------------------------
+
+KINDS = "+-x*/"
+
+
+def distinct_questions(n, ops):
+    counts = {"+": (n + 1) * (n + 2) // 2, "-": (n + 1) * (n + 2) // 2,
+              "x": (n + 1) ** 2, "/": n * (n + 1)}
+    return sum(counts[k] for k in set(ops.replace("*", "x")))
+
+
+def expected_outcome(args):
+    """What the programs make of args, read as they read them: ("help",),
+    ("version",), ("usage",) or ("drill", range, kinds)."""
+    try:
+        options, rest = getopt.getopt(args, "hr:o:", ["help", "version", "range=", "ops="])
+    except getopt.GetoptError:
+        return ("usage",)
+    names = [{"-h": "--help", "-r": "--range", "-o": "--ops"}.get(o, o) for o, _ in options]
+    if rest or len(names) != len(set(names)):
+        return ("usage",)
+    settings = {"--range": "50", "--ops": "+-"}
+    settings.update((o, v) for o, v in zip(names, (v for _, v in options)))
+    n, ops = settings["--range"], settings["--ops"]
+    if not re.fullmatch(r"[0-9]+", n) or not 1 <= int(n) <= 1000:
+        return ("usage",)
+    if not ops or any(c not in KINDS for c in ops):
+        return ("usage",)
+    if distinct_questions(int(n), ops) < 10:
+        return ("usage",)
+    if "--help" in names:
+        return ("help",)
+    if "--version" in names:
+        return ("version",)
+    return ("drill", int(n), ops)
+
+
+SAYS_USAGE_ERROR = re.compile(r"usage error|用法错误|exit (status )?2|状态 2")
+SIGN_OF = {"+": "+", "-": "-", "×": "x", "÷": "/"}
+QUESTION = re.compile(r"^(\d+) (\S) (\d+) = $", re.MULTILINE)
+
+
+def keeps_to_rule(left, sign, right, n, ops):
+    kind = SIGN_OF.get(sign)
+    if kind is None or kind not in ops.replace("*", "x"):
+        return False
+    if kind == "+":
+        return left <= n and right <= n and left + right <= n
+    if kind == "-":
+        return left <= n and right <= left
+    if kind == "x":
+        return left <= n and right <= n
+    return 1 <= right <= n and left % right == 0 and left // right <= n
+
+
+# --- Running one ---------------------------------------------------------
+
+class CleanFolder:
+    """An empty folder to run in, with a folder of the programs' names
+    first on PATH, as an installed drill would be."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="drill-example-")
+        self.bin = tempfile.mkdtemp(prefix="drill-example-bin-")
+        for name, program in PROGRAMS.items():
+            self.place(os.path.join(self.bin, name), program)
+
+    @staticmethod
+    def place(link, program):
+        os.makedirs(os.path.dirname(link), exist_ok=True)
+        if EMULATOR:  # a target's program starts only under its emulator
+            with open(link, "w") as f:
+                f.write(f"#!/bin/sh\nexec {shlex.join(EMULATOR)} {shlex.quote(program)} \"$@\"\n")
+            os.chmod(link, 0o755)
+        else:
+            os.symlink(program, link)
+
+    def close(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+        shutil.rmtree(self.bin, ignore_errors=True)
+
+
+def run_in(folder, command, lang):
+    """Runs the command line as a shell would, with standard input empty
+    unless it says otherwise and no terminal at all: the drill then ends
+    after its verdict instead of waiting for a key."""
+    env = {"PATH": folder.bin + os.pathsep + os.environ["PATH"], "LANG": lang,
+           "TZ": "UTC", "HOME": folder.path}
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    with open(os.devnull, "rb") as nothing:
+        proc = subprocess.run(["sh", "-c", command], cwd=folder.path, env=env,
+                              stdin=nothing, capture_output=True,
+                              start_new_session=True, timeout=DEADLINE)
+    return proc.returncode, proc.stdout, proc.stderr
+
+
+def decoded(data):
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("gbk", errors="replace")
+
+
+def program_part(words):
+    """(name, args, input file) of a simple command that starts one of the
+    programs, or None."""
+    while words and re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*=.*", words[0]):
+        words = words[1:]
+    if not words or os.path.basename(words[0]) not in PROGRAMS:
+        return None
+    args, stdin = [], None
+    rest = iter(words[1:])
+    for word in rest:
+        if word == "<":
+            stdin = next(rest, None)
+        elif word.startswith("<"):
+            stdin = word[1:]
+        else:
+            args.append(word)
+    return os.path.basename(words[0]), words[0], args, stdin
+
+
+class Checker:
+    """Checks one document's examples; each failure is one message."""
+
+    def __init__(self, test):
+        self.test = test
+        self.presets = json.loads(read("CMakePresets.json"))
+
+    def check(self, example):
+        if re.search(r"\S\s{2,}[^\s#]", example.command):
+            self.test.fail(f"{example}: an explanation without `#` before it"
+                           " is part of the command when pasted")
+        for part in re.split(r"\s*&&\s*", example.command):
+            words = shlex.split(part)
+            program = program_part(words)
+            if program:
+                self.run_program(example, *program)
+            else:
+                self.check_other(example, words)
+
+    # The programs.
+
+    def run_program(self, example, name, as_typed, args, stdin):
+        expected = expected_outcome(args)
+        claims_usage = bool(SAYS_USAGE_ERROR.search(example.comment))
+        if claims_usage != (expected == ("usage",)):
+            self.test.fail(f"{example}: the programs read {args} as {expected[0]}, "
+                           f"the document says {'a usage error' if claims_usage else 'otherwise'}")
+        folder = CleanFolder()
+        try:
+            if "/" in as_typed:  # the program where the document says it is
+                folder.place(os.path.join(folder.path, as_typed), PROGRAMS[name])
+            answers = None
+            if stdin:
+                answers = self.answers_file(folder, name, stdin, expected)
+            status, out, err = run_in(folder, shlex.join([as_typed, *args]) +
+                                      (f" < {shlex.quote(stdin)}" if stdin else ""),
+                                      example.lang)
+        finally:
+            folder.close()
+        text, errors = decoded(out), decoded(err)
+        where = f"{example}: status {status}, output {text[:300]!r}, errors {errors[:300]!r}"
+        for shown in re.findall(r'"([^"]+)"', example.comment):
+            self.test.assertIn(shown + "\n", text, f"{where}: the output shown")
+        kind = expected[0]
+        if kind == "usage":
+            self.test.assertEqual(status, 2, where)
+            self.test.assertEqual(out, b"", where)
+            self.test.assertIn(f"'{name} --help'", errors, where)
+        elif kind == "version":
+            self.test.assertEqual((status, text, err), (0, f"{name} {VERSION}\n", b""), where)
+        elif kind == "help":
+            self.test.assertEqual((status, err), (0, b""), where)
+            self.test.assertIn(name, text, where)
+            for option in ("-r", "-o", "--help", "--version"):
+                self.test.assertIn(option, text, where)
+            self.test.assertEqual(re.search(r"[\u4e00-\u9fff]", text) is not None,
+                                  example.lang == CHINESE, f"{where}: language")
+        else:
+            self.check_drill(where, status, text, errors, expected, answers)
+
+    @staticmethod
+    def answers_file(folder, name, stdin, expected):
+        """Right answers to drill_fixed's questions (the same on every run);
+        anything else gets answers that are all wrong."""
+        n, ops = (expected[1], expected[2]) if expected[0] == "drill" else (50, "+-")
+        questions = questions_for_seed(1, n, ops)
+        misses = [0] * 10 if name == "drill_fixed" else [3] * 10
+        with open(os.path.join(folder.path, stdin), "wb") as f:
+            f.write(answers_for(questions, misses))
+        return misses
+
+    def check_drill(self, where, status, text, errors, expected, answers):
+        _, n, ops = expected
+        self.test.assertEqual(status, 0, where)
+        questions = QUESTION.findall(text)
+        self.test.assertEqual(len(questions), 10, where)
+        for left, sign, right in questions:
+            self.test.assertTrue(keeps_to_rule(int(left), sign, int(right), n, ops),
+                                 f"{where}: {left} {sign} {right} with -r {n} -o {ops}")
+        if answers == [0] * 10:
+            self.test.assertIn("\nSMART\n", text, f"{where}: every answer right")
+
+    # Everything else: what it names must exist.
+
+    def check_other(self, example, words):
+        while words and (words[0] == "sudo" or "=" in words[0]):
+            words = words[1:]
+        if not words:
+            return
+        tool, rest = words[0], words[1:]
+        if tool in ("cmake", "ctest", "cpack"):
+            self.check_cmake(example, tool, rest)
+        elif tool in ("apt", "apt-get", "dpkg"):
+            for word in rest:
+                if word.endswith(".deb"):
+                    self.check_package_name(example, word)
+        elif tool == "man":
+            for word in rest:
+                if "/" in word:
+                    self.test.assertTrue(os.path.isfile(os.path.join(SOURCE, word)),
+                                         f"{example}: no {word}")
+        elif "/" in tool:
+            path = os.path.join(SOURCE, tool)
+            self.test.assertTrue(os.path.isfile(path) and os.access(path, os.X_OK),
+                                 f"{example}: no program {tool} in the source tree")
+        else:
+            self.test.fail(f"{example}: {tool} is no command the tests know")
+        for word in re.findall(r"\S+\.(?:deb|zip|exe)\b", example.comment):
+            self.check_package_name(example, word)
+
+    def check_package_name(self, example, path):
+        match = re.search(r"drill[-_](\d+\.\d+\.\d+)", path)
+        if match:
+            self.test.assertEqual(match.group(1), VERSION, f"{example}: version in {path}")
+        folder = os.path.dirname(path.lstrip("./")) if path.startswith("./build") else ""
+        if folder:
+            self.test.assertIn(folder, self.binary_dirs(), f"{example}: {path}")
+
+    def check_cmake(self, example, tool, args):
+        kind = {"ctest": "testPresets", "cpack": "packagePresets"}.get(tool, "configurePresets")
+        if tool == "cmake":
+            if "--build" in args:
+                kind = "buildPresets"
+            elif "--workflow" in args:
+                kind = "workflowPresets"
+            if "--install" in args:
+                folder = args[args.index("--install") + 1]
+                self.test.assertIn(folder, self.binary_dirs(), f"{example}: {folder}")
+                return
+        for i, arg in enumerate(args):
+            name = None
+            if arg == "--preset" and i + 1 < len(args):
+                name = args[i + 1]
+            elif arg.startswith("--preset="):
+                name = arg.split("=", 1)[1]
+            if name:
+                names = [p["name"] for p in self.presets.get(kind, [])]
+                self.test.assertIn(name, names, f"{example}: no {kind[:-1]} {name!r}")
+
+    def binary_dirs(self):
+        configure = {p["name"]: p for p in self.presets["configurePresets"]}
+
+        def binary_dir(preset):
+            if "binaryDir" in preset:
+                return preset["binaryDir"]
+            parents = preset.get("inherits", [])
+            for parent in [parents] if isinstance(parents, str) else parents:
+                found = binary_dir(configure[parent])
+                if found:
+                    return found
+            return None
+
+        dirs = set()
+        for name, preset in configure.items():
+            folder = binary_dir(preset)
+            if folder:
+                dirs.add(folder.replace("${sourceDir}/", "").replace("${presetName}", name))
+        return dirs
+
+
+class DocumentExamples(unittest.TestCase):
+    def check_document(self, name):
+        examples = DOCUMENTS[name]()
+        self.assertTrue(examples, f"{name} shows no command")
+        checker = Checker(self)
+        for example in examples:
+            with self.subTest(example=repr(example)):
+                checker.check(example)
+
+    def test_readme(self):
+        self.check_document("README.md")
+
+    def test_chinese_readme(self):
+        self.check_document("README.zh-CN.md")
+
+    def test_zip_readme(self):
+        self.check_document("packaging/README.windows.txt")
+
+    def test_manual_page(self):
+        self.check_document("man/drill_fixed.6")
+
+    def test_chinese_manual_page(self):
+        self.check_document("man/zh_CN/drill_fixed.6")
+
+    def test_inline_commands_name_presets_that_exist(self):
+        """Commands in the running text (`cpack --preset windows-zip`)
+        name presets too; a span may be broken across lines."""
+        checker = Checker(self)
+        for name in ("README.md", "README.zh-CN.md"):
+            text = read(name)
+            for match in re.finditer(r"`((?:cmake|ctest|cpack) [^`]*--preset[^`]*)`", text):
+                line = text.count("\n", 0, match.start()) + 1
+                command = " ".join(match.group(1).split())
+                with self.subTest(document=name, command=command):
+                    checker.check_other(Example(name, line, command, ENGLISH),
+                                        shlex.split(command))
+
+
+class ReadingTheDocuments(unittest.TestCase):
+    """The readers themselves, on the forms the documents use."""
+
+    def test_comments_and_command_lines(self):
+        cases = [
+            ("drill_fixed -r 10   # sums", ("drill_fixed -r 10", "sums")),
+            ("drill_fixed -o '#'", ("drill_fixed -o '#'", "")),
+            ("drill_fixed --version", ("drill_fixed --version", "")),
+        ]
+        for line, expected in cases:
+            with self.subTest(line=line):
+                self.assertEqual(split_comment(line), expected)
+
+    def test_outcomes(self):
+        cases = [
+            ([], ("drill", 50, "+-")),
+            (["-r", "10", "-o", "x"], ("drill", 10, "x")),
+            (["-hr10"], ("help",)),
+            (["--vers"], ("version",)),
+            (["--ran=10"], ("drill", 10, "+-")),
+            (["-r", "1"], ("usage",)),
+            (["-r", "2"], ("drill", 2, "+-")),
+            (["-r", "10", "10"], ("usage",)),
+            (["-r", "10", "-r", "10"], ("usage",)),
+            (["-o", "q"], ("usage",)),
+        ]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(expected_outcome(args), expected)
+
+    def test_questions_keep_to_their_rule(self):
+        cases = [((3, "+", 7, "+-"), True), ((3, "+", 8, "+-"), False),
+                 ((7, "-", 8, "+-"), False), ((10, "×", 10, "x"), True),
+                 ((11, "×", 1, "x"), False), ((3, "×", 3, "+-"), False),
+                 ((80, "÷", 8, "/"), True), ((81, "÷", 8, "/"), False),
+                 ((99, "÷", 9, "/"), False), ((4, "×", 2, "*"), True)]
+        for (left, sign, right, ops), expected in cases:
+            with self.subTest(question=(left, sign, right, ops)):
+                self.assertEqual(keeps_to_rule(left, sign, right, 10, ops), expected)
+
+
+# --- The manual pages ------------------------------------------------------
+
+MANUAL_PAGES = ("man/drill_fixed.6", "man/zh_CN/drill_fixed.6")
+
+
+class ManualPagesFormatCleanly(unittest.TestCase):
+    def formats_cleanly(self, command):
+        if not shutil.which(command[0]):
+            self.skipTest(f"{command[0]} is not installed")
+        proc = subprocess.run(command, cwd=SOURCE, capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=DEADLINE,
+                              env={"PATH": os.environ["PATH"], "LANG": "C.UTF-8"})
+        self.assertEqual((proc.returncode, decoded(proc.stdout + proc.stderr)), (0, ""),
+                         shlex.join(command))
+
+    def test_groff(self):
+        commands = [["groff", "-mandoc", "-ww", "-z", "-Kutf8", "-Tutf8", page]
+                    for page in MANUAL_PAGES]
+        commands.append(["groff", "-mandoc", "-ww", "-z", "-Tutf8", MANUAL_PAGES[0]])
+        for command in commands:
+            with self.subTest(command=shlex.join(command)):
+                self.formats_cleanly(command)
+
+    def test_mandoc_lint(self):
+        for page in MANUAL_PAGES:
+            with self.subTest(page=page):
+                self.formats_cleanly(["mandoc", "-Tlint", "-W", "warning", page])
+
+
+if __name__ == "__main__":
+    unittest.main()
