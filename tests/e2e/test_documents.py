@@ -141,7 +141,7 @@ def zip_readme_examples(name):
             command = re.split(r"\s{2,}", line.strip())[0]
             examples.append(Example(name, number, command, lang, comment=""))
         for match in re.finditer(
-                r"(?:type |输入 ?|[:：] ?)(drill_(?:fixed|seeded)(?: [^\s.。]+)*?)"
+                r"(?:type |输入 ?|[:：] ?)(drill_(?:fixed|seeded)(?: [^\s。]*[^\s.。])*?)"
                 r"(?= and |\s*后|[.。](?:\s|$))", line):
             examples.append(Example(name, number, match.group(1), lang, comment=""))
     return examples
@@ -552,6 +552,24 @@ class ManualPagesFormatCleanly(unittest.TestCase):
         for page in MANUAL_PAGES:
             with self.subTest(page=page):
                 self.formats_cleanly(["mandoc", "-Tlint", "-W", "warning", page])
+
+    # Of mandoc's style notes, those that show in the formatted page: a
+    # delimiter mandoc would set apart at the end of a line (a Chinese
+    # character is taken for one), and source lines too long to read.
+    # Others (".Os drill" given explicitly) are the page's choice.
+    STYLE_FAULTS = ("trailing delimiter", "input text line longer than")
+
+    def test_mandoc_style(self):
+        if not shutil.which("mandoc"):
+            self.skipTest("mandoc is not installed")
+        for page in MANUAL_PAGES:
+            with self.subTest(page=page):
+                proc = subprocess.run(["mandoc", "-Tlint", "-W", "style", page], cwd=SOURCE,
+                                      capture_output=True, stdin=subprocess.DEVNULL,
+                                      timeout=DEADLINE, env={"PATH": os.environ["PATH"]})
+                faults = [line for line in decoded(proc.stdout + proc.stderr).splitlines()
+                          if any(fault in line for fault in self.STYLE_FAULTS)]
+                self.assertEqual(faults, [])
 
 
 if __name__ == "__main__":
