@@ -268,10 +268,11 @@ def decoded(data):
 
 
 def program_part(words):
-    """(name, args, input file) of a simple command that starts one of the
+    """(name, as typed, args, input file, variables set) of a simple command that starts one of the
     programs, or None."""
+    assignments = []
     while words and re.fullmatch(r"[A-Za-z_][A-Za-z0-9_]*=.*", words[0]):
-        words = words[1:]
+        assignments, words = assignments + [words[0]], words[1:]
     if not words or os.path.basename(words[0]) not in PROGRAMS:
         return None
     args, stdin = [], None
@@ -283,7 +284,7 @@ def program_part(words):
             stdin = word[1:]
         else:
             args.append(word)
-    return os.path.basename(words[0]), words[0], args, stdin
+    return os.path.basename(words[0]), words[0], args, stdin, assignments
 
 
 class Checker:
@@ -307,7 +308,7 @@ class Checker:
 
     # The programs.
 
-    def run_program(self, example, name, as_typed, args, stdin):
+    def run_program(self, example, name, as_typed, args, stdin, assignments):
         expected = expected_outcome(args)
         claims_usage = bool(SAYS_USAGE_ERROR.search(example.comment))
         if claims_usage != (expected == ("usage",)):
@@ -320,7 +321,7 @@ class Checker:
             answers = None
             if stdin:
                 answers = self.answers_file(folder, name, stdin, expected)
-            status, out, err = run_in(folder, shlex.join([as_typed, *args]) +
+            status, out, err = run_in(folder, shlex.join([*assignments, as_typed, *args]) +
                                       (f" < {shlex.quote(stdin)}" if stdin else ""),
                                       example.lang)
         finally:
@@ -333,7 +334,7 @@ class Checker:
         if kind == "usage":
             self.test.assertEqual(status, 2, where)
             self.test.assertEqual(out, b"", where)
-            self.test.assertIn(f"'{name} --help'", errors, where)
+            self.test.assertIn(f"{name} --help", errors, where)
         elif kind == "version":
             self.test.assertEqual((status, text, err), (0, f"{name} {VERSION}\n", b""), where)
         elif kind == "help":
@@ -341,8 +342,13 @@ class Checker:
             self.test.assertIn(name, text, where)
             for option in ("-r", "-o", "--help", "--version"):
                 self.test.assertIn(option, text, where)
+            lang = example.lang
+            for variable in ("LANG", "LC_MESSAGES", "LC_ALL"):  # the last wins
+                for assignment in assignments:
+                    if assignment.startswith(variable + "="):
+                        lang = assignment.split("=", 1)[1]
             self.test.assertEqual(re.search(r"[\u4e00-\u9fff]", text) is not None,
-                                  example.lang == CHINESE, f"{where}: language")
+                                  lang.startswith("zh"), f"{where}: language")
         else:
             self.check_drill(where, status, text, errors, expected, answers)
 
