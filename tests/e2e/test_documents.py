@@ -104,15 +104,19 @@ def add_command(examples, document, number, line, lang):
 
 
 def man_examples(name, lang):
-    """The `.Dl $ command` lines of the page's EXAMPLES."""
-    examples, in_examples = [], False
+    """The `.Dl $ command` lines of the page's EXAMPLES, each with the
+    text line before it, which says what it does."""
+    examples, in_examples, said = [], False, []
     for number, line in enumerate(read(name).split("\n"), 1):
         if line.startswith(".Sh "):
             in_examples = line.split(None, 1)[1].strip() in ("EXAMPLES", "示例")
         elif in_examples and line.startswith(".Dl "):
             command = roff_text(line[4:].strip())
             command = command[2:] if command.startswith("$ ") else command
-            examples.append(Example(name, number, command, lang))
+            examples.append(Example(name, number, command, lang, comment=" ".join(said)))
+            said = []
+        elif in_examples and not line.startswith("."):
+            said.append(roff_text(line.replace("\\(mu", "×").replace("\\[mu]", "×")))
     return examples
 
 
@@ -199,6 +203,9 @@ def expected_outcome(args):
     return ("drill", int(n), ops)
 
 
+KINDS_SAID = [(("times table", "multiplication", "乘法"), "x"),
+              (("division", "除法"), "/"), (("addition", "加法", "加减法"), "+"),
+              (("subtraction", "减法", "加减法"), "-")]
 SAYS_USAGE_ERROR = re.compile(r"usage error|用法错误|exit (status )?2|状态 2")
 SIGN_OF = {"+": "+", "-": "-", "×": "x", "÷": "/"}
 QUESTION = re.compile(r"^(\d+) (\S) (\d+) = $", re.MULTILINE)
@@ -328,7 +335,8 @@ class Checker:
             folder.close()
         text, errors = decoded(out), decoded(err)
         where = f"{example}: status {status}, output {text[:300]!r}, errors {errors[:300]!r}"
-        for shown in re.findall(r'"([^"]+)"', example.comment):
+        for shown in re.findall(r'"([^"]+)"|“([^”]+)”', example.comment):
+            shown = "".join(shown)
             self.test.assertIn(shown + "\n", text, f"{where}: the output shown")
         kind = expected[0]
         if kind == "usage":
@@ -351,6 +359,19 @@ class Checker:
                                   lang.startswith("zh"), f"{where}: language")
         else:
             self.check_drill(where, status, text, errors, expected, answers)
+            self.check_what_is_said(example, expected)
+
+    def check_what_is_said(self, example, expected):
+        """The range and kinds the document names are the ones asked for."""
+        _, n, ops = expected
+        numbers = [int(x) for x in re.findall(r"(?<![A-Za-z0-9_.-])\d+(?![A-Za-z0-9_.-])", example.comment)]
+        if numbers:
+            largest = {n, n * n} if "/" in ops else {n}  # the number divided goes to N × N
+            self.test.assertIn(max(numbers), largest, f"{example}: the range said, {example.comment!r}")
+        for words, kinds in KINDS_SAID:
+            if any(word in example.comment.lower() for word in words):
+                self.test.assertLessEqual(set(kinds), set(ops.replace("*", "x")),
+                                          f"{example}: the kinds said, {example.comment!r}")
 
     @staticmethod
     def answers_file(folder, name, stdin, expected):
