@@ -64,7 +64,7 @@ def markdown_examples(name, lang):
     """The lines of the indented code blocks and ``` fences of a Markdown
     document, prompts taken off, output lines left out."""
     lines = read(name).split("\n")
-    examples, fence, paragraph_start = [], None, None
+    examples, fence, paragraph_start, in_paragraph = [], None, "", False
     for number, line in enumerate(lines, 1):
         stripped = line.strip()
         if fence is not None:
@@ -76,17 +76,15 @@ def markdown_examples(name, lang):
         if stripped.startswith("```"):
             fence = stripped[3:].strip()
             continue
-        previous = lines[number - 2] if number > 1 else ""
-        in_block = line.startswith("    ") and stripped and (
-            not previous.strip() or previous.startswith("    "))
-        if in_block and not (paragraph_start and LIST_ITEM.match(paragraph_start)):
-            if previous.startswith("    ") or not previous.strip():
-                add_command(examples, name, number, stripped, lang)
+        # Indented under a list item, a line goes on the item's text.
+        if line.startswith("    ") and not in_paragraph \
+                and not LIST_ITEM.match(paragraph_start):
+            add_command(examples, name, number, stripped, lang)
             continue
         if not stripped:
-            paragraph_start = None
-        elif paragraph_start is None:
-            paragraph_start = line
+            in_paragraph = False
+        elif not in_paragraph:
+            paragraph_start, in_paragraph = line, True
     return examples
 
 
