@@ -6,11 +6,12 @@ set(CPACK_PACKAGE_CONTACT "The drill developers <drill@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arithmetic drill for the text console")
 # Kept within 80 columns, as dpkg shows it.
 set(CPACK_PACKAGE_DESCRIPTION "\
-A learner answers ten addition or subtraction questions, with operands
-and results from 0 to 50, and has three attempts at each, worth 10, 7
-and 5 points. The drill then gives a one-word verdict on the total. The
-prompts and feedback are in Chinese, written as UTF-8 or GBK to follow
-the locale.
+A learner answers ten arithmetic questions and has three attempts at
+each, worth 10, 7 and 5 points. The drill then gives a one-word verdict
+on the total. The questions add and subtract from 0 to 50 unless -r sets
+another range, up to 1000, and -o other kinds of sum: multiplication and
+division too, shown with the signs taught at school. The prompts and
+feedback are in Chinese, written as UTF-8 or GBK to follow the locale.
 
 drill_fixed asks the same questions on every run, drill_seeded different
 ones on runs started in different seconds.")

@@ -111,7 +111,8 @@ class Options(unittest.TestCase):
     def test_the_usage_names_every_option(self):
         out = run(DRILL_FIXED, ["--help"])[1].decode()
         for option in ("-r, --range=N", "-o, --ops=OPS", "-h, --help",
-                       "--version", "drill_fixed -r 10 ", "drill_fixed -r 10 -o x "):
+                       "--version", "drill_fixed -r 10 ", "drill_fixed -r 10 -o x ",
+                       "(divisor and answer for /)", "x (or *)"):
             self.assertIn(option, out)
 
     def test_an_end_of_options_alone_still_runs_the_drill(self):
@@ -142,6 +143,8 @@ class ChineseHelp(unittest.TestCase):
                 else:
                     self.assertTrue(out.startswith(head.encode(encoding)), out)
                     self.assertIn("--version  显示版本号".encode(encoding), out)
+                    self.assertIn("（除法里是除数和商）".encode(encoding), out)
+                    self.assertIn("x 或 * 乘法".encode(encoding), out)
 
     def test_a_usage_error_in_chinese(self):
         said = ("drill_fixed：无法识别的选项“--bogus”\n"

@@ -1,6 +1,6 @@
-"""The Debian package, as a user installs it: lintian finds no errors and
-no hardening missing, the manual pages render cleanly, and the unpacked
-drill_fixed runs a whole drill in a terminal.
+"""The Debian package, as a user installs it: lintian finds no errors or
+warnings and no hardening missing, the manual pages render cleanly, and
+the unpacked drill_fixed runs a whole drill in a terminal.
 
 Usage: DRILL_DEB=path/to/drill_*.deb python3 tests/package/test_package.py
 """
@@ -29,8 +29,8 @@ MAN = os.path.join(ROOT, "usr/share/man")
 
 
 class Package(unittest.TestCase):
-    def test_lintian_finds_no_errors(self):
-        result = subprocess.run(["lintian", "--fail-on", "error", DEB],
+    def test_lintian_finds_no_errors_or_warnings(self):
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", DEB],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
