@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
@@ -177,18 +176,6 @@ const help_text& complaint_text(usage_complaint complaint)
     return HELP_TEXTS.unknown_option;
 }
 
-// A stream that has failed fails every write, so the last failing write
-// or the flush left errno telling why.
-int finish(const char* program, const console_output& output, std::FILE* out,
-           std::FILE* err)
-{
-    if (std::fflush(out) == 0 && std::ferror(out) == 0)
-        return EXIT_SUCCESS;
-    say_stream_failure(program, output, err, stream_failure::writing_output,
-                       errno);
-    return EXIT_FAILURE;
-}
-
 }  // namespace
 
 // Read in order: --help, --version or the first mistake decides at once.
@@ -214,11 +201,13 @@ int answer_command_line(const command_line& cmd, const char* program,
     switch (cmd.action) {
     case program_action::help:
         write_template(output, out, text(HELP_TEXTS.usage), {program, {}, {}, {}});
-        return finish(program, output, out, err);
+        return output_delivered(program, output, out, err) ? EXIT_SUCCESS
+                                                           : EXIT_FAILURE;
     case program_action::version:
         std::fputs(program, out);
         std::fputs(" " DRILL_VERSION "\n", out);
-        return finish(program, output, out, err);
+        return output_delivered(program, output, out, err) ? EXIT_SUCCESS
+                                                           : EXIT_FAILURE;
     case program_action::usage_error:
     case program_action::drill:
         break;

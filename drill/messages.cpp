@@ -1,6 +1,7 @@
 #include "drill/messages.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "drill/help_texts.h"
 
@@ -53,4 +54,16 @@ void say_stream_failure(const char* program, const console_output& output,
     write_template(output, err, in_language(text, chinese, output.encoding),
                    {program, {}, reason, {}});
     std::fflush(err);
+}
+
+// A stream that has failed fails every write, so the last failing write
+// or the flush left errno telling why.
+bool output_delivered(const char* program, const console_output& output,
+                      std::FILE* out, std::FILE* err)
+{
+    if (std::fflush(out) == 0 && std::ferror(out) == 0)
+        return true;
+    say_stream_failure(program, output, err, stream_failure::writing_output,
+                       errno);
+    return false;
 }

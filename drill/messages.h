@@ -28,3 +28,8 @@ enum class stream_failure { reading_input, writing_output };
 // console's encoding can carry it.
 void say_stream_failure(const char* program, const console_output& output,
                         std::FILE* err, stream_failure failure, int error);
+
+// Flushes out and tells whether everything written to it arrived; if not,
+// says so on err, with the reason the failing write or flush left.
+bool output_delivered(const char* program, const console_output& output,
+                      std::FILE* out, std::FILE* err);

@@ -1,5 +1,3 @@
-#include <cerrno>
-
 #include "drill/drill.h"
 #include "drill/messages.h"
 #include "drill/texts.h"
@@ -46,14 +44,8 @@ int run_drill(drill_io io, const drill_settings& settings)
 
     write_line(io.out, verdict_for(state.score));
     // With the output lost (a full disk, a closed pipe) the learner sees
-    // nothing, so there is nothing to wait for. Why is said at once: a
-    // stream that has failed fails every write, and the last failing write
-    // or flush left errno telling why.
-    if (std::fflush(io.out) != 0 || stream_failed(io.out)) {
-        say_stream_failure(io.program, io.output, io.err,
-                           stream_failure::writing_output, errno);
-        return state.score;
-    }
-    io.read_key();
+    // nothing, so there is nothing to wait for; why is said at once.
+    if (output_delivered(io.program, io.output, io.out, io.err))
+        io.read_key();
     return state.score;
 }
