@@ -3,7 +3,7 @@
 #include <limits>
 #include <string_view>
 
-#include "drill/utf8.h"
+#include "platform/utf8.h"
 #include "platform/stream.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <cstddef>
 
 #include "drill/gbk_chars.h"
-#include "drill/utf8.h"
+#include "platform/utf8.h"
 #include "platform/console.h"
 
 struct encoded_text {

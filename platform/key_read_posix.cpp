@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -248,13 +249,10 @@ bool between(int c, int low, int high)
     return c >= low && c <= high;
 }
 
-// How many bytes a UTF-8 character takes after its lead byte.
-int utf8_rest(int lead)
+// A byte that continues a UTF-8 character; -1 (none came) does not.
+bool is_utf8_byte_after(int c)
 {
-    return between(lead, 0xc2, 0xdf) ? 1
-         : between(lead, 0xe0, 0xef) ? 2
-         : between(lead, 0xf0, 0xf4) ? 3
-                                     : 0;
+    return c >= 0 && is_utf8_continuation(static_cast<unsigned>(c));
 }
 
 // A character of several bytes. Which character set the terminal sends is
@@ -267,9 +265,11 @@ void read_rest_of_character(int fd, int lead)
     if (!between(lead, 0x81, 0xfe))
         return;
     const int second = next_byte(fd, KEY_REST_WAIT_MS);
-    if (between(second, 0x80, 0xbf)) {
-        for (int k = 1; k < utf8_rest(lead); ++k) {
-            if (!between(next_byte(fd, KEY_REST_WAIT_MS), 0x80, 0xbf))
+    if (is_utf8_byte_after(second)) {
+        // The second byte was the first after the lead; a lead that
+        // begins no UTF-8 character (length 0) takes no more.
+        for (std::size_t k = 2; k < utf8_length(static_cast<unsigned>(lead)); ++k) {
+            if (!is_utf8_byte_after(next_byte(fd, KEY_REST_WAIT_MS)))
                 return;
         }
     } else if (between(second, '0', '9') &&

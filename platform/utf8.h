@@ -1,6 +1,6 @@
-// UTF-8 as both the texts (at compile time) and the answers (as they are
-// read) take it: how many bytes a character's first byte announces, and
-// the character a whole one stands for.
+// UTF-8 as the texts (at compile time), the answers and the closing key
+// take it: how many bytes a character's first byte announces, and the
+// character a whole one stands for.
 #pragma once
 
 #include <array>
