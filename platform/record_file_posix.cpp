@@ -3,7 +3,6 @@
 // rather than the signal that would end the program mid-write.
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -247,12 +246,21 @@ void local_time_now(local_time_text& text)
     const std::time_t now = std::time(nullptr);
     struct tm local {};
     localtime_r(&now, &local);
+    // %z would write +0800; the record writes +08:00, as ISO 8601's
+    // extended form does.
+    const std::size_t size =
+        std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
     const long offset = local.tm_gmtoff;
-    const long minutes = (offset < 0 ? -offset : offset) / 60;
-    char stamp[24];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%S", &local);
-    std::snprintf(text.data(), text.size(), "%s%c%02ld:%02ld", stamp,
-                  offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    const long minutes = (offset < 0 ? -offset : offset) / 60 % (100 * 60);
+    const std::array<char, 7> zone = {
+        offset < 0 ? '-' : '+',
+        static_cast<char>('0' + minutes / 600),
+        static_cast<char>('0' + minutes / 60 % 10),
+        ':',
+        static_cast<char>('0' + minutes % 60 / 10),
+        static_cast<char>('0' + minutes % 10),
+        '\0'};
+    std::memcpy(text.data() + size, zone.data(), zone.size());
 }
 
 long long monotonic_ms()
