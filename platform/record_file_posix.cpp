@@ -251,7 +251,7 @@ void local_time_now(local_time_text& text)
     const std::size_t size =
         std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
     const long offset = local.tm_gmtoff;
-    const long minutes = (offset < 0 ? -offset : offset) / 60 % (100 * 60);
+    const long minutes = (offset < 0 ? -offset : offset) / 60 % 6000;  // 99:59 at most
     const std::array<char, 7> zone = {
         offset < 0 ? '-' : '+',
         static_cast<char>('0' + minutes / 600),
