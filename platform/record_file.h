@@ -64,6 +64,10 @@ int sync_record_file(const record_file& file);
 // Cuts the file back to size bytes, and flushes that. Returns 0 or errno.
 int cut_record_file(const record_file& file, long long size);
 
+// Runs work with the signals that would end or stop the program held
+// back, so that a drill's rows go in whole; they act once it returns.
+void with_signals_held(void (*work)(void* context), void* context);
+
 // The calendar time now, local, with its UTC offset to the second, as
 // 2026-12-23T09:30:05+08:00, NUL-terminated.
 using local_time_text = std::array<char, 32>;

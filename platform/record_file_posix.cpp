@@ -241,6 +241,21 @@ int cut_record_file(const record_file& file, long long size)
     return sync_record_file(file);
 }
 
+void with_signals_held(void (*work)(void* context), void* context)
+{
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    // A fault is not held: it would only come back. Nor is the file-size
+    // signal, which the append ignores: held, it would be kept pending
+    // and end the program once the append is over.
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXFSZ})
+        sigdelset(&all, fault);
+    sigprocmask(SIG_BLOCK, &all, &saved);
+    work(context);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
 void local_time_now(local_time_text& text)
 {
     const std::time_t now = std::time(nullptr);

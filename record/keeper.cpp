@@ -119,14 +119,6 @@ int write_rows(practice_record& r, long long& end)
     return written ? sync_record_file(r.file) : sink.error;
 }
 
-bool give_up(practice_record& r, const help_text& text, int error)
-{
-    close_record_file(r.file);
-    say(r.voice, text, r.path, error);
-    r.failed = true;
-    return false;
-}
-
 // A close that fails may mean the rows never reached the disk (NFS tells
 // only then), and closing gave the lock up: take it again and cut the rows
 // off, if the file is still as this drill left it.
@@ -139,6 +131,40 @@ void undo_after_close(practice_record& r, long long found, long long written)
         again.size == written)
         cut_record_file(again, found);
     close_record_file(again);
+}
+
+// One append, from the rows to the close: what it found, and how it went.
+struct appending {
+    practice_record* record;
+    long long found;
+    bool cut;   // the file is as it was found, or holds the rows whole
+    int error;
+};
+
+// A write, flush or close that fails leaves the file cut back to the
+// length it was found at, so that it holds whole rows only.
+void append_locked(void* context)
+{
+    appending& a = *static_cast<appending*>(context);
+    practice_record& r = *a.record;
+    long long end = a.found;
+    a.error = write_rows(r, end);
+    if (a.error != 0) {
+        a.cut = cut_record_file(r.file, a.found) == 0;
+        close_record_file(r.file);
+        return;
+    }
+    a.error = close_record_file(r.file);
+    if (a.error != 0)
+        undo_after_close(r, a.found, end);
+}
+
+bool give_up(practice_record& r, const help_text& text, int error)
+{
+    close_record_file(r.file);
+    say(r.voice, text, r.path, error);
+    r.failed = true;
+    return false;
 }
 
 }  // namespace
@@ -182,26 +208,19 @@ bool append_drill(practice_record& r)
 {
     if (const int error = lock_named_file(r))
         return give_up(r, HELP_TEXTS.cannot_append, error);
-    const long long found = r.file.size;
     const head_state head = head_of(r.file);
     if (head == head_state::not_record)
         return give_up(r, HELP_TEXTS.not_a_record, 0);
     if (head == head_state::unreadable)
         return give_up(r, HELP_TEXTS.cannot_append, errno);
-    long long end = found;
-    if (const int error = write_rows(r, end)) {
-        const bool cut = cut_record_file(r.file, found) == 0;
-        return give_up(r, cut ? HELP_TEXTS.cannot_append
-                              : HELP_TEXTS.cannot_cut_back,
-                       error);
-    }
-    if (const int error = close_record_file(r.file)) {
-        undo_after_close(r, found, end);
-        say(r.voice, HELP_TEXTS.cannot_append, r.path, error);
-        r.failed = true;
-        return false;
-    }
-    return true;
+    appending a{&r, r.file.size, true, 0};
+    with_signals_held(append_locked, &a);
+    if (a.error == 0)
+        return true;
+    say(r.voice, a.cut ? HELP_TEXTS.cannot_append : HELP_TEXTS.cannot_cut_back,
+        r.path, a.error);
+    r.failed = true;
+    return false;
 }
 
 void close_practice_record(practice_record& r)
