@@ -109,7 +109,8 @@ def add_command(examples, document, number, line, lang):
 
 def man_examples(name, lang):
     """The `.Dl $ command` lines of the page's EXAMPLES, each with the
-    text line before it, which says what it does."""
+    text before it, which says what it does: its text lines and the
+    words of its macros (`.Pa ~/.local/state/drill/record.csv :`)."""
     examples, in_examples, said = [], False, []
     for number, line in enumerate(read(name).split("\n"), 1):
         if line.startswith(".Sh "):
@@ -119,8 +120,10 @@ def man_examples(name, lang):
             command = command[2:] if command.startswith("$ ") else command
             examples.append(Example(name, number, command, lang, comment=" ".join(said)))
             said = []
-        elif in_examples and not line.startswith("."):
-            said.append(roff_text(line.replace("\\(mu", "×").replace("\\[mu]", "×")))
+        elif in_examples:
+            words = line.partition(" ")[2] if line.startswith(".") else line
+            if words.strip():
+                said.append(roff_text(words.replace("\\(mu", "×").replace("\\[mu]", "×")))
     return examples
 
 
