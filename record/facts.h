@@ -1,0 +1,64 @@
+// What a learner knows of each fact, from the record's rows: the states a
+// progress report shows and spaced practice schedules by. Defined here
+// once, from the appearances of a fact in record order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "drill/drill.h"
+
+// A day as days since 1970-01-01, from the date written in started.
+using record_day = int;
+
+record_day day_of(int year, int month, int day);
+struct civil_date {
+    int year;
+    int month;
+    int day;
+};
+civil_date date_of(record_day day);
+
+// A question's text as a fact: 7 × 8 and 8 × 7 are two facts.
+struct fact {
+    int left;
+    op_kind kind;
+    int right;
+
+    bool operator==(const fact&) const = default;
+};
+
+// An appearance is fluent when it earned 10 points within 6.0 seconds.
+inline constexpr int FLUENT_TENTHS = 60;
+// Mastery is fluency shown on this many different days.
+inline constexpr int MASTERY_DAYS = 3;
+// The most fluent days anything needs to tell apart (spaced practice
+// waits longest from five on).
+inline constexpr int FLUENT_DAYS_KEPT = 5;
+
+struct fact_history {
+    int appearances;
+    int missed;              // appearances that earned less than 10 points
+    int last_points;
+    bool last_fluent;
+    record_day last_day;
+    long long last_row;      // the record's row order of the last appearance
+    // The different days of the fluent appearances since the last one
+    // that was not fluent; counting stops at FLUENT_DAYS_KEPT.
+    std::array<record_day, FLUENT_DAYS_KEPT> fluent_days;
+    int fluent_day_count;
+};
+
+// tenths is the answer's time in tenths of a second, -1 where none was
+// recorded.
+void note_appearance(fact_history& history, int points, int tenths,
+                     record_day day, long long row);
+
+enum class fact_state { missed, new_fact, learning, mastered };
+
+// The state of a fact with this history; null: never asked.
+fact_state state_of(const fact_history* history);
+
+// Whether settings could draw the fact: its kind chosen, its numbers
+// within the range by that kind's rules.
+bool fact_allowed(const fact& f, const drill_settings& settings);

@@ -1,0 +1,214 @@
+#include "record/progress.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t FIRST_FACT_ROOM = 1024;
+
+std::size_t hash_of(std::size_t learner, const fact& f)
+{
+    std::uint64_t h = 1469598103934665603ULL;
+    for (const std::uint64_t part :
+         {static_cast<std::uint64_t>(learner), static_cast<std::uint64_t>(f.left),
+          static_cast<std::uint64_t>(f.right), static_cast<std::uint64_t>(f.kind)}) {
+        h ^= part;
+        h *= 1099511628211ULL;
+        h ^= h >> 29;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+fact_slot* slot_for(fact_slot* facts, std::size_t room, std::size_t learner,
+                    const fact& f)
+{
+    for (std::size_t at = hash_of(learner, f) & (room - 1);;
+         at = (at + 1) & (room - 1)) {
+        fact_slot& slot = facts[at];
+        if (slot.learner == 0 || (slot.learner == learner && slot.key == f))
+            return &slot;
+    }
+}
+
+// Doubles the fact table once it is half full.
+bool make_room_for_fact(progress& p)
+{
+    if (p.fact_room != 0 && (p.fact_count + 1) * 2 <= p.fact_room)
+        return true;
+    const std::size_t room = p.fact_room == 0 ? FIRST_FACT_ROOM : p.fact_room * 2;
+    auto* facts = static_cast<fact_slot*>(std::calloc(room, sizeof(fact_slot)));
+    if (facts == nullptr)
+        return false;
+    for (std::size_t k = 0; k < p.fact_room; ++k) {
+        const fact_slot& old = p.facts[k];
+        if (old.learner != 0)
+            *slot_for(facts, room, old.learner, old.key) = old;
+    }
+    std::free(p.facts);
+    p.facts = facts;
+    p.fact_room = room;
+    return true;
+}
+
+// The learner's index, a new one at the end for a name not seen before;
+// the last one found is tried first, as rows come a drill at a time.
+learner_progress* learner_for(progress& p, const learner_name& name,
+                              std::size_t& index)
+{
+    std::size_t& last_found = p.last_learner;
+    if (last_found < p.learner_count &&
+        p.learners[last_found].name.text() == name.text()) {
+        index = last_found;
+        return &p.learners[index];
+    }
+    for (std::size_t k = 0; k < p.learner_count; ++k) {
+        if (p.learners[k].name.text() == name.text()) {
+            index = last_found = k;
+            return &p.learners[k];
+        }
+    }
+    if (p.learner_count == p.learner_room) {
+        const std::size_t room = p.learner_room == 0 ? 4 : p.learner_room * 2;
+        auto* learners = static_cast<learner_progress*>(
+            std::realloc(p.learners, room * sizeof(learner_progress)));
+        if (learners == nullptr)
+            return nullptr;
+        p.learners = learners;
+        p.learner_room = room;
+    }
+    index = last_found = p.learner_count++;
+    learner_progress& l = p.learners[index];
+    std::memset(&l, 0, sizeof l);
+    l.name = name;
+    return &l;
+}
+
+void end_drill(learner_progress& l)
+{
+    if (!l.in_drill)
+        return;
+    l.in_drill = false;
+    if (l.drills == 0 || l.drill_day < l.first_day)
+        l.first_day = l.drill_day;
+    if (l.drills == 0 || l.drill_day > l.last_day)
+        l.last_day = l.drill_day;
+    if (l.drills == 0 || l.drill_points > l.best)
+        l.best = l.drill_points;
+    ++l.drills;
+    l.scores[l.score_next] = {l.drill_day, l.drill_points};
+    l.score_next = (l.score_next + 1) % LAST_SCORES;
+    if (l.score_count < LAST_SCORES)
+        ++l.score_count;
+}
+
+// A drill's rows share their started and count up from 1; two drills of
+// one learner in the same second are told apart by the count starting
+// again.
+void follow_drill(learner_progress& l, const record_row& row)
+{
+    const bool same = l.in_drill && row.question_no > l.drill_question_no &&
+                      std::strcmp(l.drill_started.data(), row.started.data()) == 0;
+    if (!same) {
+        end_drill(l);
+        l.in_drill = true;
+        l.drill_started = row.started;
+        l.drill_points = 0;
+        l.drill_day = row.day;
+        l.latest_range = row.settings.range;
+        l.latest_kinds = row.kinds;
+    }
+    l.drill_question_no = row.question_no;
+    l.drill_points += row.points;
+}
+
+void count_answer(learner_progress& l, const record_row& row)
+{
+    kind_progress& k = l.kinds[static_cast<std::size_t>(row.question.kind)];
+    ++k.asked;
+    if (row.points == 10)
+        ++k.right_at_once;
+    if (row.tenths >= 0) {
+        ++k.timed;
+        const auto slot = static_cast<std::size_t>(row.tenths);
+        ++k.by_tenths[slot < TIME_SLOTS ? slot : TIME_SLOTS - 1];
+    }
+    if (row.question.kind == op_kind::multiplication)
+        l.multiplied = true;
+}
+
+}  // namespace
+
+void add_row(progress& p, const record_row& row)
+{
+    std::size_t index = 0;
+    learner_progress* l = learner_for(p, row.learner, index);
+    if (l == nullptr || !make_room_for_fact(p)) {
+        p.out_of_memory = true;
+        return;
+    }
+    follow_drill(*l, row);
+    count_answer(*l, row);
+    fact_slot* slot = slot_for(p.facts, p.fact_room, index + 1, row.question);
+    if (slot->learner == 0) {
+        *slot = {index + 1, row.question, {}};
+        ++p.fact_count;
+    }
+    note_appearance(slot->history, row.points, row.tenths, row.day, p.rows);
+    ++p.rows;
+}
+
+void finish_progress(progress& p)
+{
+    for (std::size_t k = 0; k < p.learner_count; ++k)
+        end_drill(p.learners[k]);
+}
+
+void free_progress(progress& p)
+{
+    std::free(p.learners);
+    std::free(p.facts);
+    p = {};
+}
+
+const learner_progress* find_learner(const progress& p, std::string_view name)
+{
+    for (std::size_t k = 0; k < p.learner_count; ++k) {
+        if (p.learners[k].name.text() == name)
+            return &p.learners[k];
+    }
+    return nullptr;
+}
+
+const fact_history* history_of(const progress& p, std::size_t learner,
+                               const fact& f)
+{
+    if (p.fact_room == 0)
+        return nullptr;
+    const fact_slot* slot = slot_for(p.facts, p.fact_room, learner + 1, f);
+    return slot->learner == 0 ? nullptr : &slot->history;
+}
+
+int median_tenths(const kind_progress& kind)
+{
+    if (kind.timed == 0)
+        return -1;
+    // The lower median: the (timed + 1) / 2-th time.
+    long long seen = 0;
+    const long long middle = (kind.timed + 1) / 2;
+    for (std::size_t t = 0; t < TIME_SLOTS; ++t) {
+        seen += kind.by_tenths[t];
+        if (seen >= middle)
+            return static_cast<int>(t);
+    }
+    return static_cast<int>(TIME_SLOTS - 1);
+}
+
+std::size_t last_scores(const learner_progress& l,
+                        std::array<scored_drill, LAST_SCORES>& out)
+{
+    const std::size_t first = l.score_count < LAST_SCORES ? 0 : l.score_next;
+    for (std::size_t k = 0; k < l.score_count; ++k)
+        out[k] = l.scores[(first + k) % LAST_SCORES];
+    return l.score_count;
+}

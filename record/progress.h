@@ -1,0 +1,91 @@
+// A learner's progress, gathered from the record in one pass: per learner
+// the drills, their scores and days, each kind of sum's answers, and each
+// fact's history. It grows with the learners and the facts, never with
+// the rows.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "record/facts.h"
+#include "record/learner_name.h"
+#include "record/reader.h"
+
+inline constexpr std::size_t LAST_SCORES = 10;
+// Answer times are counted in tenths up to two minutes; slower ones
+// together.
+inline constexpr std::size_t TIME_SLOTS = 1201;
+
+struct scored_drill {
+    record_day day;
+    int score;
+};
+
+struct kind_progress {
+    long long asked;
+    long long right_at_once;
+    long long timed;  // asked with a time
+    std::array<long long, TIME_SLOTS> by_tenths;
+};
+
+struct learner_progress {
+    learner_name name;
+    long long drills;
+    int best;
+    record_day first_day;
+    record_day last_day;
+    // The last scores, oldest first once put in order by last_scores().
+    std::array<scored_drill, LAST_SCORES> scores;
+    std::size_t score_count;  // up to LAST_SCORES
+    std::size_t score_next;   // where the next one goes
+    std::array<kind_progress, OP_KIND_COUNT> kinds;
+    bool multiplied;
+    // The settings of the latest drill.
+    int latest_range;
+    std::array<bool, OP_KIND_COUNT> latest_kinds;
+    // The drill being read.
+    std::array<char, 26> drill_started;
+    int drill_question_no;
+    int drill_points;
+    record_day drill_day;
+    bool in_drill;
+};
+
+struct fact_slot {
+    std::size_t learner;  // index, plus one; 0: an empty slot
+    fact key;
+    fact_history history;
+};
+
+// Every learner's progress. Its tables live on the heap (malloc), grown
+// as learners and facts appear; free_progress gives them back.
+struct progress {
+    learner_progress* learners;
+    std::size_t learner_count;
+    std::size_t learner_room;
+    fact_slot* facts;
+    std::size_t fact_count;
+    std::size_t fact_room;  // a power of two
+    std::size_t last_learner;  // the one the last row named
+    long long rows;
+    bool out_of_memory;
+};
+
+// Adds one row, in record order.
+void add_row(progress& p, const record_row& row);
+// Ends the drill each learner was in; call once the record is read.
+void finish_progress(progress& p);
+void free_progress(progress& p);
+
+// The learner of that name, or null.
+const learner_progress* find_learner(const progress& p, std::string_view name);
+// A fact's history for the learner (by index), or null if never asked.
+const fact_history* history_of(const progress& p, std::size_t learner,
+                               const fact& f);
+
+// The median answer time of a kind, in tenths; -1 where none was timed.
+int median_tenths(const kind_progress& kind);
+
+// The last scores in the order taken.
+std::size_t last_scores(const learner_progress& l,
+                        std::array<scored_drill, LAST_SCORES>& out);
