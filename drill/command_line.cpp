@@ -25,13 +25,15 @@ constexpr const char* SHORT_OPTIONS = "+:hr:o:l:";
 // character.
 constexpr int VERSION_OPTION = 0x100;
 constexpr int RECORD_OPTION = 0x101;
+constexpr int REPORT_OPTION = 0x102;
 
-constexpr std::array<option, 7> LONG_OPTIONS = {{
+constexpr std::array<option, 8> LONG_OPTIONS = {{
     {"help", no_argument, nullptr, 'h'},
     {"range", required_argument, nullptr, 'r'},
     {"ops", required_argument, nullptr, 'o'},
     {"learner", required_argument, nullptr, 'l'},
     {"record", required_argument, nullptr, RECORD_OPTION},
+    {"report", no_argument, nullptr, REPORT_OPTION},
     {"version", no_argument, nullptr, VERSION_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
@@ -81,8 +83,9 @@ struct reader {
     command_line cmd = {program_action::drill, DEFAULT_SETTINGS,
                         usage_complaint::none, {}, {}, {}, nullptr};
     std::optional<option_use> range_use;
-    bool ops_given = false;
+    std::optional<option_use> ops_use;
     bool learner_given = false;
+    bool report_given = false;
 
     bool complain(usage_complaint complaint, std::string_view option,
                   std::string_view value)
@@ -114,9 +117,9 @@ struct reader {
 
     bool read_ops(const option_use& use)
     {
-        if (ops_given)
+        if (ops_use)
             return complain(usage_complaint::given_twice, use.option, use.value);
-        ops_given = true;
+        ops_use = use;
         if (!valid_ops(use.value))
             return complain(usage_complaint::bad_ops, use.option, use.value);
         cmd.settings.ops = use.value;
@@ -141,6 +144,14 @@ struct reader {
         if (use.value.empty())
             return complain(usage_complaint::needs_value, use.option, {});
         cmd.record = use.value.data();  // optarg: the rest of an argument
+        return true;
+    }
+
+    bool read_report()
+    {
+        if (report_given)
+            return complain(usage_complaint::given_twice, "--report", {});
+        report_given = true;
         return true;
     }
 
@@ -176,6 +187,7 @@ struct reader {
         case 'o': return read_ops({name_of('o', long_form), optarg});
         case 'l': return read_learner({name_of('l', long_form), optarg});
         case RECORD_OPTION: return read_record({name_of(RECORD_OPTION, true), optarg});
+        case REPORT_OPTION: return read_report();
         case ':':
             return complain(usage_complaint::needs_value,
                             name_of(optopt, long_form), {});
@@ -190,6 +202,18 @@ struct reader {
     {
         if (cmd.action != program_action::drill)
             return;
+        if (report_given) {
+            // A report reads every drill, whatever its settings; with no
+            // learner it reports every one.
+            if (range_use || ops_use) {
+                const option_use& use = range_use ? *range_use : *ops_use;
+                complain(usage_complaint::report_with_settings, use.option,
+                         use.value);
+            } else {
+                cmd.action = program_action::report;
+            }
+            return;
+        }
         if (range_use && question_count(cmd.settings) < QUESTION_COUNT)
             complain(usage_complaint::too_small, range_use->option,
                      range_use->value);
@@ -211,6 +235,8 @@ const help_text& complaint_text(usage_complaint complaint)
     case usage_complaint::bad_learner: return HELP_TEXTS.bad_learner;
     case usage_complaint::record_needs_learner:
         return HELP_TEXTS.record_needs_learner;
+    case usage_complaint::report_with_settings:
+        return HELP_TEXTS.report_with_settings;
     case usage_complaint::unknown_option:
     case usage_complaint::none: break;
     }
@@ -252,6 +278,7 @@ int answer_command_line(const command_line& cmd, const char* program,
                                                            : EXIT_FAILURE;
     case program_action::usage_error:
     case program_action::drill:
+    case program_action::report:
         break;
     }
     // Only the too-small complaint names a number.

@@ -11,7 +11,7 @@
 #include "platform/console.h"
 #include "record/learner_name.h"
 
-enum class program_action { drill, help, version, usage_error };
+enum class program_action { drill, report, help, version, usage_error };
 
 enum class usage_complaint {
     none,
@@ -24,6 +24,7 @@ enum class usage_complaint {
     too_small,
     bad_learner,
     record_needs_learner,
+    report_with_settings,
 };
 
 struct command_line {

@@ -130,6 +130,16 @@ constexpr help_texts HELP_TEXTS = {
         "%p: could not add this drill to the practice record '%v': %s; nor cut it back, so its last line may be part of a row\n",
         both_encodings<"%p：无法把这次练习写进练习记录“%v”：%s；也没能恢复原样，最后一行可能不完整\n">(),
     },
+    // cannot_read_record
+    {
+        "%p: cannot read the practice record '%v': %s\n",
+        both_encodings<"%p：无法读取练习记录“%v”：%s\n">(),
+    },
+    // report_with_settings
+    {
+        "%p: option '%o' sets up a drill, and --report starts none\n",
+        both_encodings<"%p：选项“%o”是给练习用的，--report 不出题\n">(),
+    },
     // waiting_for_record
     {
         "%p: waiting for the practice record '%v', which another program has locked\n",

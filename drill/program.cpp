@@ -6,6 +6,7 @@
 #include "drill/drill.h"
 #include "platform/arguments.h"
 #include "record/record.h"
+#include "record/report.h"
 
 namespace {
 
@@ -36,6 +37,9 @@ int drill_main(int argc, char** argv, const char* program, void (*seed)())
     const drill_io io = standard_drill_io(program);
     const command_line cmd = parse_command_line(
         argc, argv, arguments_encoding(io.output.encoding));
+    if (cmd.action == program_action::report)
+        return report_record(cmd.record, cmd.learner ? &*cmd.learner : nullptr,
+                             {program, io.output, io.err}, io.out);
     if (cmd.action != program_action::drill)
         return answer_command_line(cmd, program, io.output, io.out, io.err);
     if (cmd.learner)

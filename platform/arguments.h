@@ -14,6 +14,11 @@
 // the bytes written, or -1 if text is not valid there or does not fit.
 long long gbk_to_utf8(std::string_view text, char* out, std::size_t size);
 
+// Converts UTF-8 text to GBK, at most size bytes of it into out, a
+// character GBK does not have as '?'. Returns the bytes written, or -1 if
+// text is not UTF-8.
+long long utf8_to_gbk(std::string_view text, char* out, std::size_t size);
+
 #ifdef _WIN32
 
 // Replaces argc and argv with the wide command line's arguments in UTF-8

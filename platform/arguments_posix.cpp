@@ -1,6 +1,7 @@
 // The command line's text on POSIX systems: a name typed in a GB console
 // arrives in the locale's GB code, or in GBK where the drill speaks GBK.
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 
@@ -57,5 +58,36 @@ long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
     iconv_close(convert);
     if (done == static_cast<std::size_t>(-1) || in_left != 0)
         return -1;
+    return at - out;
+}
+
+long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
+{
+    if (is_ascii(text)) {
+        const std::size_t n = text.size() < size ? text.size() : size;
+        std::memcpy(out, text.data(), n);
+        return static_cast<long long>(n);
+    }
+    iconv_t convert = iconv_open("GBK", "UTF-8");
+    if (!opened(convert))
+        return -1;
+    char* in = const_cast<char*>(text.data());  // iconv does not write it
+    std::size_t in_left = text.size();
+    char* at = out;
+    std::size_t out_left = size;
+    while (in_left > 0 &&
+           iconv(convert, &in, &in_left, &at, &out_left) == static_cast<std::size_t>(-1)) {
+        if (errno != EILSEQ || out_left == 0)
+            break;
+        // A character GBK lacks: one '?' for all its bytes.
+        *at++ = '?';
+        --out_left;
+        std::size_t skip = 1;
+        while (skip < in_left && (static_cast<unsigned char>(in[skip]) & 0xc0U) == 0x80U)
+            ++skip;
+        in += skip;
+        in_left -= skip;
+    }
+    iconv_close(convert);
     return at - out;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 inline constexpr std::size_t RECORD_PATH_SIZE = 4096;
 using record_path = std::array<char, RECORD_PATH_SIZE>;
@@ -38,6 +39,10 @@ int make_record_folders(const char* path);
 // given by mistake must not hang the drill); anything but a regular file
 // is refused with RECORD_NOT_REGULAR. Returns 0 or the error.
 int open_record_file(const char* path, record_file& file);
+
+// Opens path to read it as a stream, refusing anything but a regular file
+// without blocking on it. Null with error set on failure.
+std::FILE* open_record_to_read(const char* path, int& error);
 
 // Closes file; returns 0 or the error close reported.
 int close_record_file(record_file& file);

@@ -208,6 +208,33 @@ int open_record_file(const char* path, record_file& file)
     return 0;
 }
 
+std::FILE* open_record_to_read(const char* path, int& error)
+{
+    struct stat st {};
+    if (stat(path, &st) == 0 && !stat_regular(st)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+        return nullptr;
+    }
+    const int opened = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = opened;
+    if (fd >= 0 && fd <= STDERR_FILENO) {
+        fd = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        close(opened);
+    }
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    error = checked_regular(fd, st);
+    std::FILE* in = error == 0 ? fdopen(fd, "rb") : nullptr;
+    if (in == nullptr) {
+        if (error == 0)
+            error = errno;
+        close(fd);
+    }
+    return in;
+}
+
 int close_record_file(record_file& file)
 {
     if (file.handle == -1)

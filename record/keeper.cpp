@@ -14,21 +14,6 @@ namespace {
 // these many tries, with the record as it was.
 constexpr int RENAMED_TRIES = 16;
 
-void say(const record_voice& voice, const help_text& text,
-         std::string_view path, int error)
-{
-    const bool chinese = messages_in_chinese();
-    const text_encoding encoding = voice.output.encoding;
-    const char* reason = "";
-    if (error == RECORD_NOT_REGULAR)
-        reason = in_language(HELP_TEXTS.not_regular_file, chinese, encoding);
-    else if (error != 0)
-        reason = system_reason(error, chinese, encoding);
-    write_template(voice.output, voice.err, in_language(text, chinese, encoding),
-                   {voice.program, {}, path, {}, reason});
-    std::fflush(voice.err);
-}
-
 enum class head_state { empty, record, not_record, unreadable };
 
 head_state head_of(const record_file& file)
@@ -88,7 +73,7 @@ int lock_named_file(practice_record& r)
         // Another program holds it (a drill ending too, or a spreadsheet):
         // the learner is told what the wait is for.
         if (error == RECORD_LOCKED) {
-            say(r.voice, HELP_TEXTS.waiting_for_record, r.path, 0);
+            say_about_record(r.voice, HELP_TEXTS.waiting_for_record, r.path, 0);
             error = lock_record_file(r.file, true);
         }
         if (error != 0)
@@ -200,12 +185,28 @@ void append_locked(void* context)
 bool give_up(practice_record& r, const help_text& text, int error)
 {
     close_record_file(r.file);
-    say(r.voice, text, r.path, error);
+    say_about_record(r.voice, text, r.path, error);
     r.failed = true;
     return false;
 }
 
 }  // namespace
+
+void say_about_record(const record_voice& voice, const help_text& text,
+         std::string_view path, int error)
+{
+    const bool chinese = messages_in_chinese();
+    const text_encoding encoding = voice.output.encoding;
+    const char* reason = "";
+    if (error == RECORD_NOT_REGULAR)
+        reason = in_language(HELP_TEXTS.not_regular_file, chinese, encoding);
+    else if (error != 0)
+        reason = system_reason(error, chinese, encoding);
+    write_template(voice.output, voice.err, in_language(text, chinese, encoding),
+                   {voice.program, {}, path, {}, reason});
+    std::fflush(voice.err);
+}
+
 
 bool open_practice_record(practice_record& r, const char* path)
 {
@@ -214,30 +215,30 @@ bool open_practice_record(practice_record& r, const char* path)
     if (path == nullptr) {
         const int error = default_record_path(r.default_path);
         if (error == ENOENT) {
-            say(r.voice, HELP_TEXTS.no_home, {}, 0);
+            say_about_record(r.voice, HELP_TEXTS.no_home, {}, 0);
             return false;
         }
         r.path = r.default_path.data();
         if (error != 0) {
-            say(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
+            say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
             return false;
         }
         if (const int e = make_record_folders(r.path)) {
-            say(r.voice, HELP_TEXTS.cannot_open_record, r.path, e);
+            say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, e);
             return false;
         }
     }
     if (const int error = open_record_file(r.path, r.file)) {
-        say(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
+        say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
         return false;
     }
     const head_state head = head_of(r.file);
     if (head == head_state::record || head == head_state::empty)
         return true;
     if (head == head_state::not_record)
-        say(r.voice, HELP_TEXTS.not_a_record, r.path, 0);
+        say_about_record(r.voice, HELP_TEXTS.not_a_record, r.path, 0);
     else
-        say(r.voice, HELP_TEXTS.cannot_open_record, r.path, errno != 0 ? errno : EIO);
+        say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, errno != 0 ? errno : EIO);
     close_record_file(r.file);
     return false;
 }
@@ -255,7 +256,7 @@ bool append_drill(practice_record& r)
     with_signals_held(append_locked, &a);
     if (a.error == 0)
         return true;
-    say(r.voice, a.cut ? HELP_TEXTS.cannot_append : HELP_TEXTS.cannot_cut_back,
+    say_about_record(r.voice, a.cut ? HELP_TEXTS.cannot_append : HELP_TEXTS.cannot_cut_back,
         r.path, a.error);
     r.failed = true;
     return false;

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "drill/drill.h"
+#include "drill/help_texts.h"
 #include "platform/console.h"
 #include "platform/record_file.h"
 #include "record/csv.h"
@@ -82,3 +83,7 @@ drill_observer record_observer(practice_record& record);
 bool append_drill(practice_record& record);
 
 void close_practice_record(practice_record& record);
+
+// Says text on err, %v the record, %s the reason error gives (none for 0).
+void say_about_record(const record_voice& voice, const help_text& text,
+                      std::string_view path, int error);

@@ -37,6 +37,7 @@ const char* name_of(usage_complaint complaint)
     case usage_complaint::too_small: return "too_small";
     case usage_complaint::bad_learner: return "bad_learner";
     case usage_complaint::record_needs_learner: return "record_needs_learner";
+    case usage_complaint::report_with_settings: return "report_with_settings";
     }
     return "?";
 }
@@ -48,6 +49,12 @@ std::string describe(const command_line& cmd)
     case program_action::drill:
         return "drill -r " + std::to_string(cmd.settings.range) + " -o " +
                std::string(cmd.settings.ops) +
+               (cmd.learner ? " -l [" + std::string(cmd.learner->text()) + "]"
+                            : std::string()) +
+               (cmd.record != nullptr ? " --record " + std::string(cmd.record)
+                                      : std::string());
+    case program_action::report:
+        return "report" +
                (cmd.learner ? " -l [" + std::string(cmd.learner->text()) + "]"
                             : std::string()) +
                (cmd.record != nullptr ? " --record " + std::string(cmd.record)
