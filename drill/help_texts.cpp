@@ -18,13 +18,16 @@ constexpr help_texts HELP_TEXTS = {
         "  -l, --learner=NAME  keep this drill in NAME's practice record\n"
         "      --record=FILE   keep the record in FILE, in a folder that exists,\n"
         "                      instead of the default one (see the manual's FILES)\n"
+        "      --report        print the progress in the record (NAME's with -l)\n"
+        "                      and start no drill\n"
         "  -h, --help          show this help and exit\n"
         "      --version       show the version and exit\n"
         "\n"
         "Examples:\n"
         "  %p -r 10         sums up to 10, for a young learner\n"
         "  %p -r 10 -o x    the times tables up to 10 x 10\n"
-        "  %p -l Ming       a drill kept in Ming's record\n",
+        "  %p -l Ming       a drill kept in Ming's record\n"
+        "  %p --report       how each learner in the record is doing\n",
         both_encodings<
             "用法：%p [选项]...\n"
             "给孩子出十道算术题，每题有三次机会，答完给出评语。\n"
@@ -37,13 +40,16 @@ constexpr help_texts HELP_TEXTS = {
             "  -l, --learner=NAME  把这次练习记进 NAME 的练习记录\n"
             "      --record=FILE   记录存在 FILE 里（文件夹要已经存在），\n"
             "                      不用默认的记录（见使用手册的 FILES 一节）\n"
+            "      --report        显示记录里的学习进度（加 -l 只看 NAME 的），\n"
+            "                      不出题\n"
             "  -h, --help          显示这份说明，然后退出\n"
             "      --version       显示版本号，然后退出\n"
             "\n"
             "例子：\n"
             "  %p -r 10         10 以内的加减法，适合刚上学的孩子\n"
             "  %p -r 10 -o x    乘法口诀，从 0 × 0 到 10 × 10\n"
-            "  %p -l 小明       这次练习记进小明的练习记录\n">(),
+            "  %p -l 小明       这次练习记进小明的练习记录\n"
+            "  %p --report       看看记录里每个学生学得怎么样\n">(),
     },
     // unknown_option
     {

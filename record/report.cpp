@@ -382,7 +382,9 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
         number_text times{};
         put(p, "    ");
         pad(p, FACT_COLUMNS - put_fact(p, top[k]->key));
-        put_template(p, REPORT_TEXTS.missed_times, {number(times, top[k]->history.missed)});
+        const int missed = top[k]->history.missed;
+        put_template(p, missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times,
+                     {number(times, missed)});
     }
 }
 

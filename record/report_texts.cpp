@@ -40,6 +40,8 @@ constexpr report_texts REPORT_TEXTS = {
     {"  Missed most often:\n", both_encodings<"  最常答错的题：\n">()},
     // missed_none
     {"  Missed most often: none\n", both_encodings<"  最常答错的题：没有\n">()},
+    // missed_once
+    {"once\n", both_encodings<"1 次\n">()},
     // missed_times
     {"%1 times\n", both_encodings<"%1 次\n">()},
     // grid_title

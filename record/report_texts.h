@@ -22,6 +22,7 @@ struct report_texts {
     help_text states;         // mastered, learning, missed, new
     help_text missed_most;
     help_text missed_none;
+    help_text missed_once;
     help_text missed_times;   // %1: how often
     help_text grid_title;     // the marks of the four states
     help_text damaged_row;    // for stderr, a template of help_texts.h

@@ -7,6 +7,7 @@
 
 #include "drill/help_texts.h"
 #include "drill/texts.h"
+#include "record/report_texts.h"
 
 inline constexpr std::array EVERY_FEEDBACK_TEXT = {
     &drill_texts::enter_result, &drill_texts::correct,
@@ -27,3 +28,18 @@ inline constexpr std::array EVERY_HELP_TEXT = {
     &help_texts::not_regular_file};
 static_assert(EVERY_HELP_TEXT.size() * sizeof(help_text) == sizeof(help_texts),
               "a help text is left out");
+
+inline constexpr std::array EVERY_REPORT_TEXT = {
+    &report_texts::no_drills,      &report_texts::empty_record,
+    &report_texts::summary,        &report_texts::last_drills,
+    &report_texts::kind_column,    &report_texts::asked_column,
+    &report_texts::right_column,   &report_texts::median_column,
+    &report_texts::addition,       &report_texts::subtraction,
+    &report_texts::multiplication, &report_texts::division,
+    &report_texts::seconds,        &report_texts::allowed,
+    &report_texts::states,         &report_texts::missed_most,
+    &report_texts::missed_none,    &report_texts::missed_once,
+    &report_texts::missed_times,
+    &report_texts::grid_title,     &report_texts::damaged_row};
+static_assert(EVERY_REPORT_TEXT.size() * sizeof(help_text) == sizeof(report_texts),
+              "a report text is left out");

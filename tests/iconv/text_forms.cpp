@@ -42,6 +42,10 @@ void print_help_texts()
         const help_text& t = HELP_TEXTS.*member;
         print_text(t.chinese.utf8, t.chinese.gbk);
     }
+    for (const auto member : EVERY_REPORT_TEXT) {
+        const help_text& t = REPORT_TEXTS.*member;
+        print_text(t.chinese.utf8, t.chinese.gbk);
+    }
 }
 
 // 7 + 5, 7 - 5, 7 × 5 and 42 ÷ 6 (the quotient 7, the divisor 5 % 50 + 1),
