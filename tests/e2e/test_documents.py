@@ -3,13 +3,15 @@
 Every command a document shows that starts one of the programs is run in
 a clean folder, in the locale the document is written for, and must do
 what the document says of it: a drill with a learner writes its ten rows
-to the record the document names, and one without writes no file at all.
-The other commands (building, installing, the tools) must name presets,
-folders and files that exist. The records the documents show are what the
-programs write, and the manual pages must format without a single
-warning."""
+to the record the document names, and one without writes no file at all;
+a report reads the record it names and writes nothing. What a document
+shows a command printing (a report) is what it prints. The other commands
+(building, installing, the tools) must name presets, folders and files
+that exist. The records the documents show are what the programs write,
+and the manual pages must format without a single warning."""
 
 import csv
+import difflib
 import getopt
 import io
 import json
@@ -34,12 +36,14 @@ ENGLISH, CHINESE = "C.UTF-8", "zh_CN.UTF-8"
 
 class Example:
     """One command as a document shows it: the line, its comment (the
-    document's word on what it does), where it stands and the locale its
-    text implies."""
+    document's word on what it does), where it stands, the locale its
+    text implies, and the lines the document shows it printing (None
+    where it shows none)."""
 
     def __init__(self, document, line_number, line, lang, comment=None, windows=False):
         self.document, self.line_number, self.line = document, line_number, line
         self.lang, self.windows = lang, windows
+        self.shown = None
         if comment is None:
             line, comment = split_comment(line)
         self.command, self.comment = line, comment
@@ -63,24 +67,58 @@ def split_comment(line):
 
 # --- Reading the documents -------------------------------------------------
 
+# A command shown with what it prints: a ```console fence of a Markdown
+# document, or a literal display (.Bd -literal) in a manual page's
+# EXAMPLES. Its lines that begin with "$ " are commands, and the lines
+# after each are what that command prints, whole, each line as the
+# document shows it once formatted; a line of just "..." stands for one or
+# more lines left out.
+PROMPT, LEFT_OUT = "$ ", "..."
+
 LIST_ITEM = re.compile(r"\s*([-*+]|\d+[.)])\s")
+
+
+class ShownSession:
+    """Reads a console block line by line into examples with their output."""
+
+    def __init__(self, examples, document, number):
+        self.examples, self.document, self.start = examples, document, number
+        self.current = None
+
+    def line(self, number, text, lang, comment=None):
+        if text.startswith(PROMPT):
+            example = Example(self.document, number, text[len(PROMPT):], lang, comment)
+            example.shown = []
+            self.examples.append(example)
+            self.current = example
+        elif self.current is None:
+            raise ValueError(f"{self.document}:{self.start}: a console block "
+                             f"that does not start with a command ({PROMPT!r})")
+        else:
+            self.current.shown.append(text)
 
 
 def markdown_examples(name, lang):
     """The lines of the indented code blocks and ``` fences of a Markdown
-    document, prompts taken off, output lines left out."""
+    document, prompts taken off, output lines left out; a console fence's
+    commands with what they print."""
     lines = read(name).split("\n")
     examples, fence, paragraph_start, in_paragraph = [], None, "", False
+    session, indent = None, 0
     for number, line in enumerate(lines, 1):
         stripped = line.strip()
         if fence is not None:
             if stripped.startswith("```"):
                 fence = None
-            elif fence in ("", "sh", "shell", "bash", "console"):
+            elif fence == "console":
+                session.line(number, line[indent:], lang)
+            elif fence in ("", "sh", "shell", "bash"):
                 add_command(examples, name, number, stripped, lang)
             continue
         if stripped.startswith("```"):
             fence = stripped[3:].strip()
+            session = ShownSession(examples, name, number)
+            indent = len(line) - len(line.lstrip(" "))
             continue
         # Indented under a list item, a line goes on the item's text.
         if line.startswith("    ") and not in_paragraph \
@@ -96,9 +134,11 @@ def markdown_examples(name, lang):
 
 def is_output(line):
     """A line a block shows as what a program writes, not a command: a
-    message that starts with the program's name and a colon, or a table."""
+    message that starts with the program's name and a colon (`drill_fixed：
+    class.csv：第 4 行…` too), or a table."""
     first = line.split()[0]
-    return line.startswith("|") or first.endswith(":") or first.endswith("：")
+    return (line.startswith("|") or first.endswith(":") or first.endswith("：")
+            or re.match(r"drill_(fixed|seeded)[:：]", line) is not None)
 
 
 def add_command(examples, document, number, line, lang):
@@ -110,27 +150,62 @@ def add_command(examples, document, number, line, lang):
 def man_examples(name, lang):
     """The `.Dl $ command` lines of the page's EXAMPLES, each with the
     text before it, which says what it does: its text lines and the
-    words of its macros (`.Pa ~/.local/state/drill/record.csv :`)."""
-    examples, in_examples, said = [], False, []
+    words of its macros (`.Pa ~/.local/state/drill/record.csv :`); and
+    the commands of its literal displays, with what they print."""
+    examples, in_examples, said, session = [], False, [], None
     for number, line in enumerate(read(name).split("\n"), 1):
         if line.startswith(".Sh "):
             in_examples = line.split(None, 1)[1].strip() in ("EXAMPLES", "示例")
-        elif in_examples and line.startswith(".Dl "):
+        elif not in_examples:
+            continue
+        elif session is not None:
+            if line.startswith(".Ed"):
+                session = None
+            else:
+                session.line(number, roff_text(line), lang, comment=" ".join(said))
+                said = []
+        elif line.startswith(".Bd ") and "-literal" in line.split():
+            session = ShownSession(examples, name, number)
+        elif line.startswith(".Dl "):
             command = roff_text(line[4:].strip())
             command = command[2:] if command.startswith("$ ") else command
             examples.append(Example(name, number, command, lang, comment=" ".join(said)))
             said = []
-        elif in_examples:
+        else:
             words = line.partition(" ")[2] if line.startswith(".") else line
             if words.strip():
-                said.append(roff_text(words.replace("\\(mu", "×").replace("\\[mu]", "×")))
+                said.append(roff_text(words))
     return examples
 
 
+# The special characters the pages use, by their roff names.
+ROFF_CHARACTERS = {"mu": "×", "di": "÷", "oq": "‘", "cq": "’", "pc": "·"}
+
+
 def roff_text(text):
+    """The text of a line as the page shows it: escapes that print nothing
+    dropped, special characters (\\(mu, \\[u2588]) as themselves."""
     for escape in ("\\&", "\\:", "\\c"):
         text = text.replace(escape, "")
-    return text.replace("\\-", "-").replace("\\e", "\\")
+
+    def character(match):
+        name = match.group(1) or match.group(2)
+        if re.fullmatch(r"u[0-9A-F]{4,6}", name):
+            return chr(int(name[1:], 16))
+        return ROFF_CHARACTERS.get(name, match.group(0))
+
+    text = re.sub(r"\\\((..)|\\\[([^]]+)\]", character, text)
+    return text.replace("\\~", " ").replace("\\-", "-").replace("\\e", "\\")
+
+
+def shows(shown, lines):
+    """Whether the lines a document shows are these lines, a line of
+    LEFT_OUT standing for one or more left out."""
+    if not shown:
+        return not lines
+    if shown[0] == LEFT_OUT:
+        return any(shows(shown[1:], lines[k:]) for k in range(1, len(lines) + 1))
+    return bool(lines) and lines[0] == shown[0] and shows(shown[1:], lines[1:])
 
 
 def zip_readme_examples(name):
@@ -211,7 +286,7 @@ def distinct_questions(n, ops):
 
 
 SHORT_OPTIONS = "hr:o:l:"
-LONG_OPTIONS = ["help", "version", "range=", "ops=", "learner=", "record="]
+LONG_OPTIONS = ["help", "version", "range=", "ops=", "learner=", "record=", "report"]
 LONG_NAME = {"-h": "--help", "-r": "--range", "-o": "--ops", "-l": "--learner"}
 
 
@@ -235,7 +310,11 @@ def is_name(name):
 
 def expected_outcome(args):
     """What the programs make of args, read as they read them: ("help",),
-    ("version",), ("usage",) or ("drill", range, kinds)."""
+    ("version",), ("usage",), ("report",) or ("drill", range, kinds). A
+    value that is no value is a mistake wherever it stands; --help and
+    --version come before what is checked of the options together (the
+    range's room for ten questions, --record's learner, --report's
+    company)."""
     settings = read_options(args)
     if settings is None:
         return ("usage",)
@@ -244,15 +323,20 @@ def expected_outcome(args):
         return ("usage",)
     if not ops or any(c not in KINDS for c in ops):
         return ("usage",)
-    if distinct_questions(int(n), ops) < 10:
-        return ("usage",)
     learner = settings.get("--learner")
-    if learner is None and "--record" in settings or learner is not None and not is_name(learner):
+    if learner is not None and not is_name(learner):
         return ("usage",)
     if "--help" in settings:
         return ("help",)
     if "--version" in settings:
         return ("version",)
+    if "--report" in settings:
+        # A report reads every drill, whatever its settings.
+        return ("usage",) if "--range" in settings or "--ops" in settings else ("report",)
+    if distinct_questions(int(n), ops) < 10:
+        return ("usage",)
+    if learner is None and "--record" in settings:
+        return ("usage",)
     return ("drill", int(n), ops)
 
 
@@ -263,6 +347,9 @@ def record_asked(args):
     if "--learner" not in settings:
         return None
     return settings["--learner"], settings.get("--record")
+
+
+DEFAULT_RECORD = os.path.join(".local", "state", "drill", "record.csv")
 
 
 KINDS_SAID = [(("times table", "multiplication", "乘法"), "x"),
@@ -368,6 +455,17 @@ class CleanFolder:
             os.makedirs(os.path.dirname(value), exist_ok=True)
         return (prefix or "") + value
 
+    def provide(self, word):
+        """The file of the source tree that word, or the value of a
+        `--name=value` word, names by its path there (`tests/records/
+        sample.csv`), copied to the same path in the folder, as a command
+        run in a checkout finds it."""
+        value = re.fullmatch(r"(--[\w-]+=)?(.*)", word, re.DOTALL).group(2)
+        source = os.path.join(SOURCE, value)
+        if "/" in value and not re.match(r"[/~]|[A-Za-z]:/", value) and os.path.isfile(source):
+            os.makedirs(os.path.dirname(os.path.join(self.path, value)), exist_ok=True)
+            shutil.copyfile(source, os.path.join(self.path, value))
+
     def contents(self):
         """{path in the folder: (mode, bytes of a file or None)}"""
         found = {}
@@ -466,7 +564,15 @@ class Checker:
             answers = None
             if stdin:
                 answers = self.answers_file(folder, name, stdin, expected)
+            for arg in args:
+                folder.provide(arg)
             run_args = [folder.rooted(arg) for arg in args]
+            report = None
+            if expected[0] == "report":
+                given = read_options(run_args).get("--record") or \
+                    os.path.join(folder.path, DEFAULT_RECORD)
+                report = (given, os.path.relpath(os.path.join(folder.path, given), folder.path),
+                          os.path.isfile(os.path.join(folder.path, given)))
             before = folder.contents()
             status, out, err = run_in(folder, shlex.join([*assignments, as_typed, *run_args]) +
                                       (f" < {shlex.quote(stdin)}" if stdin else ""),
@@ -477,7 +583,7 @@ class Checker:
             if expected[0] == "drill" and record_asked(args):
                 named = record_asked(run_args)[1]
                 record = os.path.relpath(os.path.join(folder.path, named), folder.path) \
-                    if named else os.path.join(".local", "state", "drill", "record.csv")
+                    if named else DEFAULT_RECORD
         finally:
             folder.close()
         text, errors = decoded(out), decoded(err)
@@ -492,6 +598,8 @@ class Checker:
             self.test.assertIn(f"{name} --help", errors, where)
         elif kind == "version":
             self.test.assertEqual((status, text, err), (0, f"{name} {VERSION}\n", b""), where)
+        elif kind == "report":
+            self.check_report(example, where, status, out, errors, *report)
         elif kind == "help":
             self.test.assertEqual((status, err), (0, b""), where)
             self.test.assertIn(name, text, where)
@@ -507,10 +615,36 @@ class Checker:
         else:
             self.check_drill(where, status, text, errors, expected, answers)
             self.check_what_is_said(example, expected)
+        if example.shown is not None:
+            self.check_shown(example, where, out)
         if kind != "drill" or not record:
             self.test.assertEqual(sorted(written), [], f"{where}: files written")
         else:
             self.check_record(example, where, written, record, name, args, text)
+
+    def check_shown(self, example, where, out):
+        """What the document shows the command printing, line for line."""
+        lines = out.decode("utf-8", errors="replace").split("\n")
+        self.test.assertEqual(lines[-1], "", f"{where}: the output ends in a line end")
+        if not shows(example.shown, lines[:-1]):
+            self.test.fail(f"{where}: the output shown differs from the output:\n" + "\n".join(
+                difflib.unified_diff(example.shown, lines[:-1], example.document, "the output",
+                                     lineterm="")))
+
+    def check_report(self, example, where, status, out, errors, given, record, present):
+        """A report of the record read, which is there when it is a file of
+        the source tree (put in place as in a checkout); of one not there,
+        one line that names it. The record the document names is the one
+        read; that nothing is written is checked with every command."""
+        if present:
+            self.test.assertEqual((status, errors), (0, ""), where)
+        else:
+            self.test.assertEqual((status, out, errors.count("\n")), (1, b"", 1), where)
+            self.test.assertIn(given, errors, where)
+        for said in NAMED_RECORD.findall(example.comment):
+            said = said[2:] if said.startswith("~/") else said.lstrip("/")
+            self.test.assertTrue(("/" + record).endswith("/" + said),
+                                 f"{where}: the document names {said}, the report read {record}")
 
     def check_record(self, example, where, written, record, name, args, text):
         """The ten rows of the drill shown in text, in a record that was not
@@ -684,6 +818,14 @@ class DocumentExamples(unittest.TestCase):
     def test_chinese_manual_page(self):
         self.check_document("man/zh_CN/drill_fixed.6")
 
+    def test_a_report_shown_in_each_language(self):
+        """Both READMEs and both pages show a report with what it prints."""
+        for name in ("README.md", "README.zh-CN.md", *MANUAL_PAGES):
+            with self.subTest(document=name):
+                shown = [example for example in DOCUMENTS[name]() if example.shown
+                         and expected_outcome(shlex.split(example.command)[1:]) == ("report",)]
+                self.assertTrue(shown, f"{name} shows no report")
+
     def test_inline_commands_name_presets_that_exist(self):
         """Commands in the running text (`cpack --preset windows-zip`)
         name presets too; a span may be broken across lines."""
@@ -734,6 +876,18 @@ class ReadingTheDocuments(unittest.TestCase):
             (["-l", "M\ting"], ("usage",)),
             (["-l", "x" * 41], ("usage",)),
             (["-l", "Ming", "-l", "Ming"], ("usage",)),
+            (["--record", "class.csv", "-h"], ("help",)),
+            (["-r", "1", "--version"], ("version",)),
+            (["--report"], ("report",)),
+            (["--rep", "-l", "Ming"], ("report",)),
+            (["--report", "--record", "class.csv"], ("report",)),
+            (["--report", "-lMing", "--record=c.csv"], ("report",)),
+            (["--report", "-h"], ("help",)),
+            (["--report", "-r", "10"], ("usage",)),
+            (["-o", "x", "--report"], ("usage",)),
+            (["--report", "--report"], ("usage",)),
+            (["--report", "-l", ""], ("usage",)),
+            (["--report", "Ming"], ("usage",)),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
@@ -763,6 +917,30 @@ class ReadingTheDocuments(unittest.TestCase):
                 self.assertTrue(os.path.isdir(os.path.join(root, made)), made)
         finally:
             folder.close()
+
+    def test_roff_text(self):
+        cases = [("\\&.\\&.\\&.", "..."), ("5 \\(mu 3", "5 × 3"),
+                 ("\\[u2588]\\[u2588] 72", "██ 72"), ("\\[u25CF] \\[pc]", "● ·"),
+                 ("\\(oq7\\~\\(mu\\~8\\(cq", "‘7 × 8’"), ("\\-\\-report", "--report"),
+                 ("drill\\erecord.csv", "drill\\record.csv"), ("对\\:\\c", "对")]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                self.assertEqual(roff_text(text), expected)
+
+    def test_output_shown_with_lines_left_out(self):
+        lines = ["Ming", "  4 drills", "  The last drills:", "    72"]
+        cases = [(lines, True), (lines[:-1], False), (lines + [""], False),
+                 (["Ming", "...", "    72"], True), (["Ming", "..."], True),
+                 (["...", "    72"], True), (["Ming", "...", "  4 drills", "...", "    72"], False),
+                 (["Ming", "...", "  The last drills:", "...", "    72"], False),
+                 (["Ming", "...", "  4 drills", "  The last drills:", "    72"], False),
+                 (["...", "Ming", "  4 drills", "  The last drills:", "    72"], False),
+                 (["...", "  The last drills:", "..."], True), (["Ming", "  4 drills"], False)]
+        for shown, expected in cases:
+            with self.subTest(shown=shown):
+                self.assertEqual(shows(shown, lines), expected)
+        self.assertTrue(shows([], []))
+        self.assertFalse(shows(["..."], []))
 
     def test_rows_that_hold_together(self):
         row = dict(zip(HEADER.split(","), ["2026-12-23T09:30:05+08:00", "小明", "drill_fixed",
@@ -846,6 +1024,13 @@ class ManualPagesFormatCleanly(unittest.TestCase):
         for command in commands:
             with self.subTest(command=shlex.join(command)):
                 self.formats_cleanly(command)
+
+    def test_the_english_page_is_ascii(self):
+        """Its other characters are escapes (\\(mu), so that it reads the
+        same in any locale's man."""
+        for number, line in enumerate(read(MANUAL_PAGES[0]).split("\n"), 1):
+            with self.subTest(line=number):
+                self.assertTrue(line.isascii(), line)
 
     def test_mandoc_lint(self):
         for page in MANUAL_PAGES:
