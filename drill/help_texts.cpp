@@ -27,7 +27,7 @@ constexpr help_texts HELP_TEXTS = {
         "  %p -r 10         sums up to 10, for a young learner\n"
         "  %p -r 10 -o x    the times tables up to 10 x 10\n"
         "  %p -l Ming       a drill kept in Ming's record\n"
-        "  %p --report       how each learner in the record is doing\n",
+        "  %p --report      how each learner in the record is doing\n",
         both_encodings<
             "用法：%p [选项]...\n"
             "给孩子出十道算术题，每题有三次机会，答完给出评语。\n"
@@ -49,7 +49,7 @@ constexpr help_texts HELP_TEXTS = {
             "  %p -r 10         10 以内的加减法，适合刚上学的孩子\n"
             "  %p -r 10 -o x    乘法口诀，从 0 × 0 到 10 × 10\n"
             "  %p -l 小明       这次练习记进小明的练习记录\n"
-            "  %p --report       看看记录里每个学生学得怎么样\n">(),
+            "  %p --report      看看记录里每个学生学得怎么样\n">(),
     },
     // unknown_option
     {
