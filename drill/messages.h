@@ -16,7 +16,7 @@ struct template_values {
 };
 
 // The template's own text goes out the way the console takes texts, the
-// values as the bytes they are.
+// values the way it takes the user's values.
 void write_template(const console_output& output, std::FILE* out,
                     std::string_view text, const template_values& values);
 
