@@ -4,7 +4,15 @@
 // console's code page.
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 #include "platform/console.h"
+
+// Converts text from the GB code the console speaks (GBK, or the locale's
+// GB18030 or GB2312) to UTF-8, at most size bytes of it into out. Returns
+// the bytes written, or -1 if text is not valid there or does not fit.
+long long gbk_to_utf8(std::string_view text, char* out, std::size_t size);
 
 #ifdef _WIN32
 
