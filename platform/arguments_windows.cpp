@@ -1,6 +1,7 @@
 // The command line on Windows: the runtime's argv holds the arguments in
 // the ANSI code page, where a Chinese name or folder is lost outside a
 // Chinese system, so they are read again from the wide command line.
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 
@@ -10,6 +11,8 @@
 #include "platform/arguments.h"
 
 namespace {
+
+constexpr UINT GBK_CODE_PAGE = 936;
 
 int utf8_size(const wchar_t* wide)
 {
@@ -57,4 +60,25 @@ void use_wide_arguments(int& argc, char**& argv)
         return;
     argc = count;
     argv = arguments;
+}
+
+// The arguments are UTF-8 here, so this serves only a GBK text from
+// elsewhere. A GBK character of n bytes is at most n UTF-16 units and at
+// least n UTF-8 bytes, so a text longer than size never fits.
+long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
+{
+    std::array<wchar_t, 1024> wide{};
+    if (text.empty())
+        return 0;
+    if (text.size() > size || text.size() > wide.size())
+        return -1;
+    const int units = MultiByteToWideChar(GBK_CODE_PAGE, MB_ERR_INVALID_CHARS, text.data(),
+                                          static_cast<int>(text.size()), wide.data(),
+                                          static_cast<int>(wide.size()));
+    if (units <= 0)
+        return -1;
+    const std::size_t room = size < 4 * wide.size() ? size : 4 * wide.size();
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out,
+                                          static_cast<int>(room), nullptr, nullptr);
+    return bytes > 0 ? bytes : -1;
 }

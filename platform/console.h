@@ -21,10 +21,10 @@ struct console_output {
     text_encoding encoding;  // which form of the texts to write
     // Any piece of a text that ends with a whole character.
     void (*write)(std::FILE* out, std::string_view text);
-    // A value a message names (an argument, a path, the system's reason)
-    // as the program holds it: the bytes as they are where they are in the
-    // console's encoding; made the console's where they are UTF-8 (the
-    // Windows command line, platform/arguments.h).
+    // A value a message names (an argument, a path) as the program holds
+    // it: the bytes as they are where they are in the console's encoding;
+    // made the console's where they are UTF-8 (the Windows command line,
+    // platform/arguments.h).
     void (*write_value)(std::FILE* out, std::string_view value) = write_bytes;
 };
 

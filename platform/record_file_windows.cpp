@@ -287,9 +287,9 @@ int open_record_file(const char* path, record_file& file)
 int close_record_file(record_file& file)
 {
     if (file.handle == -1)
-        return EBADF;
+        return 0;
     HANDLE handle = handle_of(file);
-    file.handle = -1;
+    file = {};
     // Windows releases a closed handle's locks only in its own time.
     OVERLAPPED whole = at_offset(0);
     UnlockFileEx(handle, 0, WHOLE_RANGE, WHOLE_RANGE, &whole);
