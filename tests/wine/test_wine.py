@@ -18,8 +18,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "iconv"))
 os.environ.setdefault("DRILL_FIXED", os.environ["DRILL_FIXED_EXE"])
 os.environ.setdefault("DRILL_SEEDED", os.environ["DRILL_SEEDED_EXE"])
 import compare_with_iconv  # noqa: E402
-from drill_session import (Drill, answers_for, score_of, transcript,  # noqa: E402
-                           verdict_of)
+from drill_session import (DEADLINE, Drill, answers_for, score_of,  # noqa: E402
+                           transcript, verdict_of)
 
 WINE = os.environ["WINE"]
 WINESERVER = os.environ["WINESERVER"]
@@ -292,10 +292,25 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
             self.assertRegex(row[-1], r"\A\d+\.\d\Z")
         return rows
 
+    def piped_drills(self, arguments):
+        """Drills with no console at all, each with the arguments given,
+        their answers given to all at once: they end without a key wait.
+        Returns their exit statuses."""
+        drills = [subprocess.Popen([WINE, FIXED_EXE, *args], env={**os.environ, **WINE_ENV},
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+                  for args in arguments]
+        for drill in drills:
+            drill.stdin.write(answers_for(QUESTIONS, self.MISSES))
+            drill.stdin.close()
+        return [drill.wait(DEADLINE) for drill in drills]
+
     def test_the_default_record_is_made_under_local_app_data(self):
         local = windows_output("cmd", "/c", "echo", "%LOCALAPPDATA%")
         folder = os.path.join(windows_output("winepath", "-u", local), "drill")
         shutil.rmtree(folder, ignore_errors=True)
+        self.assertEqual(self.piped_drills([()]), [0])
+        self.assertFalse(os.path.exists(folder))  # no learner: no record
         self.drill_in_record(("-l", "王 小红"))
         rows = self.record_rows(os.path.join(folder, "record.csv"))
         self.assertEqual([row[1:-1] for row in rows], expected_rows("王 小红", self.MISSES))
@@ -315,6 +330,53 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
                 self.assertEqual(os.listdir(folder), ["record.csv"])
                 rows = self.record_rows(record)
                 self.assertEqual([row[1:-1] for row in rows], expected_rows("小明", self.MISSES))
+
+    def test_drills_ending_together_keep_their_rows_together(self):
+        # From no file at all: one header, each drill's rows whole and
+        # together, none lost.
+        record = in_prefix("together.csv")
+        if os.path.exists(record):
+            os.remove(record)
+        learners = [f"学生{k}" for k in range(12)]
+        statuses = self.piped_drills([("-l", name, "--record", "C:\\together.csv")
+                                      for name in learners])
+        self.assertEqual(statuses, [0] * len(learners))
+        rows = self.record_rows(record)
+        blocks = [rows[k:k + 10] for k in range(0, len(rows), 10)]
+        self.assertEqual(sorted(block[0][1] for block in blocks), sorted(learners))
+        for block in blocks:
+            self.assertEqual([row[1:-1] for row in block],
+                             expected_rows(block[0][1], self.MISSES))
+
+    def test_a_record_saved_again_meanwhile_gets_the_rows(self):
+        # A spreadsheet saves by renaming a new file over the record while
+        # the drill has it open: the rows go into the file the path names
+        # at the end, the one it replaced stays as it was.
+        record = in_prefix("saved-again.csv")
+        kept = in_prefix("saved-again-before.csv")
+        header = codecs.BOM_UTF8 + RECORD_HEADER.encode() + b"\r\n"
+        for path in (record, kept):
+            if os.path.exists(path):
+                os.remove(path)
+        with open(record, "wb") as f:
+            f.write(header)
+        os.link(record, kept)
+        with wine_drill(lang="C.UTF-8",
+                        args=("-l", "Ann", "--record", "C:\\saved-again.csv")) as drill:
+            wait_for_screen(drill, "输入计算结果:")
+            with open(record + ".new", "wb") as f:
+                f.write(header.replace(b"\r\n", b"\n"))  # as LibreOffice writes it
+            os.replace(record + ".new", record)
+            self.type_answers(drill, self.MISSES)
+            wait_for_screen(drill, f"\n{verdict_of(score_of(self.MISSES))}\n")
+            self.finish(drill)
+        with open(kept, "rb") as f:
+            self.assertEqual(f.read(), header)
+        with open(record, "rb") as f:
+            saved = f.read()
+        lines = saved[len(header) - 1:].decode().split("\r\n")
+        self.assertEqual([line.split(",")[1:-1] for line in lines[:-1]],
+                         expected_rows("Ann", self.MISSES))
 
     def test_the_time_it_started_has_the_local_offset(self):
         # Windows' own runtime would give %z as the zone's name.
