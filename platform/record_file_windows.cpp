@@ -21,8 +21,9 @@ struct error_code_errno {
     int error;
 };
 
-// EBUSY would read "Resource device" in the Windows runtime's reasons: a
-// file another program holds is refused as not ours to use.
+// A file another program holds (a spreadsheet that has it open) is
+// refused as access denied: EBUSY reads "Resource device" in the Windows
+// runtime's reasons.
 constexpr std::array<error_code_errno, 20> ERRNO_FOR_CODE = {{
     {ERROR_ACCESS_DENIED, EACCES},
     {ERROR_NETWORK_ACCESS_DENIED, EACCES},
@@ -117,22 +118,28 @@ std::size_t root_length(std::wstring_view path)
     return at;
 }
 
+enum class found { nothing, folder, other };
+
+found what_is_at(const wchar_t* path)
+{
+    const DWORD attributes = GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return found::nothing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? found::folder : found::other;
+}
+
 // NTFS journals its folders, and Windows offers no flush of a folder, so
 // a folder that gains a file or a folder is left to the file system.
 int make_folder(const wchar_t* folder)
 {
-    const DWORD attributes = GetFileAttributesW(folder);
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        return attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOTDIR;
-    if (CreateDirectoryW(folder, nullptr))
-        return 0;
-    const DWORD code = GetLastError();
-    // Another drill made it meanwhile.
-    if (code == ERROR_ALREADY_EXISTS) {
-        const DWORD now = GetFileAttributesW(folder);
-        return now != INVALID_FILE_ATTRIBUTES && now & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOTDIR;
+    if (what_is_at(folder) == found::nothing) {
+        if (CreateDirectoryW(folder, nullptr))
+            return 0;
+        // Another drill may have made it meanwhile.
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return last_errno();
     }
-    return errno_for(code);
+    return what_is_at(folder) == found::folder ? 0 : ENOTDIR;
 }
 
 bool is_disk_file(HANDLE handle)
@@ -155,9 +162,9 @@ int missing_on_the_way(const wchar_t* path)
             continue;
         whole.copy(folder.data(), end - 1);
         folder[end - 1] = L'\0';
-        const DWORD attributes = GetFileAttributesW(folder.data());
-        if (attributes != INVALID_FILE_ATTRIBUTES)
-            return attributes & FILE_ATTRIBUTE_DIRECTORY ? ENOENT : ENOTDIR;
+        const found at = what_is_at(folder.data());
+        if (at != found::nothing)
+            return at == found::folder ? ENOENT : ENOTDIR;
     }
     return ENOENT;
 }
@@ -175,7 +182,7 @@ int what_refused(const wchar_t* path, int error)
     const DWORD type = GetFileType(probe);
     const bool folder = type == FILE_TYPE_DISK &&
                         GetFileInformationByHandle(probe, &info) &&
-                        info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     CloseHandle(probe);
     if (folder)
         return EISDIR;
@@ -275,9 +282,12 @@ int open_record_file(const char* path, record_file& file)
                                : what_refused(wide.data(), error);
     }
     LARGE_INTEGER size{};
-    if (!is_disk_file(handle) || !GetFileSizeEx(handle, &size)) {
+    const int error = !is_disk_file(handle)          ? RECORD_NOT_REGULAR
+                      : !GetFileSizeEx(handle, &size) ? last_errno()
+                                                      : 0;
+    if (error != 0) {
         CloseHandle(handle);
-        return RECORD_NOT_REGULAR;
+        return error;
     }
     file.handle = reinterpret_cast<std::intptr_t>(handle);
     file.size = size.QuadPart;
