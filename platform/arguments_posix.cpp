@@ -1,6 +1,6 @@
 // The command line's text on POSIX systems: a name typed in a GB console
 // arrives in the locale's GB code, or in GBK where the drill speaks GBK.
-#include <cerrno>
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 
@@ -24,11 +24,14 @@ const char* source_charset()
 
 bool is_ascii(std::string_view text)
 {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    }
-    return true;
+    return std::ranges::all_of(
+        text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// iconv_open's failure is (iconv_t) -1, a pointer made from an integer.
+bool opened(iconv_t convert)
+{
+    return convert != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 }
 
 }  // namespace
@@ -44,7 +47,7 @@ long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
         return static_cast<long long>(text.size());
     }
     iconv_t convert = iconv_open("UTF-8", source_charset());
-    if (convert == reinterpret_cast<iconv_t>(-1))
+    if (!opened(convert))
         return -1;
     char* in = const_cast<char*>(text.data());  // iconv does not write it
     std::size_t in_left = text.size();

@@ -32,6 +32,8 @@ bool join(record_path& path, std::string_view a, std::string_view b,
         return false;
     char* at = path.data();
     for (const std::string_view piece : {a, b, c}) {
+        if (piece.empty())
+            continue;  // its data may be null
         std::memcpy(at, piece.data(), piece.size());
         at += piece.size();
     }
@@ -39,34 +41,47 @@ bool join(record_path& path, std::string_view a, std::string_view b,
     return true;
 }
 
-int retrying(int result)
+int status_of(int result)
 {
     return result == 0 ? 0 : errno;
 }
 
-// Flushes the folder that holds path (its entries, not its files).
-int sync_folder(const char* path, std::size_t folder_size)
+// The folder that holds path: "." for a name alone, "/" for one in the
+// root.
+std::string_view folder_of(std::string_view path)
 {
-    record_path folder{};
-    if (folder_size == 0)
-        folder_size = 1;  // the root
-    if (folder_size >= folder.size())
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    return {path.data(), slash == 0 ? 1 : slash};
+}
+
+// Flushes a folder's entries (not its files' data).
+int sync_folder(std::string_view folder)
+{
+    record_path name{};
+    if (folder.size() >= name.size())
         return ENAMETOOLONG;
-    std::memcpy(folder.data(), path, folder_size);
-    const int fd = open(folder.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::memcpy(name.data(), folder.data(), folder.size());
+    const int fd = open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const int error = retrying(fsync(fd));
+    const int error = status_of(fsync(fd));
     close(fd);
     // Some file systems cannot flush a folder; the entry is then as safe
     // as they make it.
     return error == EINVAL || error == EBADF ? 0 : error;
 }
 
-std::size_t folder_size_of(std::string_view path)
+// Some systems say EACCES or EROFS, not EEXIST, for a folder that is
+// already there in a place the user may not write to.
+bool is_folder(const char* path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash;
+    const int error = errno;
+    struct stat st {};
+    const bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    errno = error;
+    return folder;
 }
 
 bool stat_regular(const struct stat& st)
@@ -90,6 +105,38 @@ struct file_size_signal_ignored {
     file_size_signal_ignored& operator=(const file_size_signal_ignored&) = delete;
 };
 
+// Opened without blocking (a FIFO put there since it was looked at must
+// not hang the drill), and never as standard input, output or error: with
+// one of those closed, the record would take its place, and the drill's
+// own text would go into it.
+int open_descriptor(const char* path, int creating)
+{
+    const int fd = open(path, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY |
+                                  O_CLOEXEC | creating,
+                        0600);
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return moved;
+}
+
+// A regular file, from now on read and written as one blocks on (a lease
+// another program holds is then waited for).
+int checked_regular(int fd, struct stat& st)
+{
+    if (fstat(fd, &st) != 0)
+        return errno;
+    if (!stat_regular(st))
+        return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    return 0;
+}
+
 int descriptor(const record_file& file)
 {
     return static_cast<int>(file.handle);
@@ -111,21 +158,19 @@ int default_record_path(record_path& path)
 int make_record_folders(const char* path)
 {
     const std::string_view whole = path;
-    const std::size_t folder_end = folder_size_of(whole);
+    const std::size_t folder_end = folder_of(whole).size();
     // Each folder on the way, from the first below the root.
-    for (std::size_t end = whole.find('/', 1); end != std::string_view::npos &&
-                                               end <= folder_end;
+    for (std::size_t end = whole.find('/', 1);
+         end != std::string_view::npos && end <= folder_end;
          end = whole.find('/', end + 1)) {
         record_path folder{};
         std::memcpy(folder.data(), path, end);
         if (mkdir(folder.data(), 0700) == 0) {
-            if (const int error = sync_folder(path, folder_size_of({path, end})))
+            if (const int error = sync_folder(folder_of({path, end})))
                 return error;
-        } else if (errno != EEXIST) {
+        } else if (errno != EEXIST && !is_folder(folder.data())) {
             return errno;
         }
-        if (end == folder_end)
-            break;
     }
     return 0;
 }
@@ -135,32 +180,26 @@ int open_record_file(const char* path, record_file& file)
     // Whatever the path names is looked at before it is opened: opening a
     // device may itself do something.
     struct stat st {};
+    if (stat(path, &st) == 0 && !stat_regular(st))
+        return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
     bool created = false;
-    if (stat(path, &st) == 0) {
-        if (!stat_regular(st))
-            return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
-    }
-    int fd = open(path, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open_descriptor(path, 0);
     if (fd < 0 && errno == ENOENT) {
-        fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK |
-                            O_NOCTTY | O_CLOEXEC,
-                  0600);
+        fd = open_descriptor(path, O_CREAT | O_EXCL);
         created = fd >= 0;
         // Another drill created it first: open that one.
         if (fd < 0 && errno == EEXIST)
-            fd = open(path, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY |
-                                O_CLOEXEC);
+            fd = open_descriptor(path, 0);
     }
     if (fd < 0)
         return errno;
-    if (fstat(fd, &st) != 0 || !stat_regular(st)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+    if (const int error = checked_regular(fd, st)) {
         close(fd);
         return error;
     }
     file = {fd, st.st_size};
     if (created) {
-        if (const int error = sync_folder(path, folder_size_of(path))) {
+        if (const int error = sync_folder(folder_of(path))) {
             close(fd);
             file = {};
             return error;
@@ -173,18 +212,20 @@ int close_record_file(record_file& file)
 {
     if (file.handle == -1)
         return 0;
-    const int error = retrying(close(descriptor(file)));
+    const int error = status_of(close(descriptor(file)));
     file = {};
     // The descriptor is gone either way; EINTR says nothing of the data.
     return error == EINTR ? 0 : error;
 }
 
-int lock_record_file(record_file& file)
+int lock_record_file(record_file& file, bool wait)
 {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    while (fcntl(descriptor(file), F_SETLKW, &whole) != 0) {
+    while (fcntl(descriptor(file), wait ? F_SETLKW : F_SETLK, &whole) != 0) {
+        if (!wait && (errno == EAGAIN || errno == EACCES))
+            return RECORD_LOCKED;
         if (errno != EINTR)
             return errno;
     }
@@ -231,7 +272,7 @@ int append_record_file(const record_file& file, const char* bytes,
 
 int sync_record_file(const record_file& file)
 {
-    return retrying(fsync(descriptor(file)));
+    return status_of(fsync(descriptor(file)));
 }
 
 int cut_record_file(const record_file& file, long long size)
@@ -239,6 +280,21 @@ int cut_record_file(const record_file& file, long long size)
     if (ftruncate(descriptor(file), size) != 0)
         return errno;
     return sync_record_file(file);
+}
+
+void with_signals_held(void (*work)(void* context), void* context)
+{
+    sigset_t all;
+    sigset_t saved;
+    sigfillset(&all);
+    // A fault is not held: it would only come back. Nor is the file-size
+    // signal, which the append ignores: held, it would be kept pending
+    // and end the program once the append is over.
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXFSZ})
+        sigdelset(&all, fault);
+    sigprocmask(SIG_BLOCK, &all, &saved);
+    work(context);
+    sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
 
 void local_time_now(local_time_text& text)
@@ -251,7 +307,7 @@ void local_time_now(local_time_text& text)
     const std::size_t size =
         std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
     const long offset = local.tm_gmtoff;
-    const long minutes = (offset < 0 ? -offset : offset) / 60 % (100 * 60);
+    const long minutes = (offset < 0 ? -offset : offset) / 60 % 6000;  // 99:59 at most
     const std::array<char, 7> zone = {
         offset < 0 ? '-' : '+',
         static_cast<char>('0' + minutes / 600),
