@@ -215,6 +215,25 @@ bool read_after_lock(HANDLE handle, long long offset, char* bytes, DWORD size,
     return done;
 }
 
+// What would end the program while a drill's rows go in: Ctrl+C and
+// Ctrl+Break are kept for after them; a closed console, a logoff or a
+// shutdown ends the program as soon as the handler returns, so it
+// returns once they are in.
+constexpr LONG NO_EVENT = -1;
+LONG held_event = NO_EVENT;
+SRWLOCK working = SRWLOCK_INIT;
+
+BOOL WINAPI hold_back(DWORD event)
+{
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        InterlockedCompareExchange(&held_event, static_cast<LONG>(event), NO_EVENT);
+        return TRUE;
+    }
+    AcquireSRWLockShared(&working);
+    ReleaseSRWLockShared(&working);
+    return FALSE;
+}
+
 // path: folder\drill\record.csv in UTF-8.
 int record_path_in(const wchar_t* folder, record_path& path)
 {
@@ -306,13 +325,17 @@ int close_record_file(record_file& file)
     return CloseHandle(handle) ? 0 : last_errno();
 }
 
-int lock_record_file(record_file& file)
+int lock_record_file(record_file& file, bool wait)
 {
     HANDLE handle = handle_of(file);
     OVERLAPPED whole = at_offset(0);
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    if (!LockFileEx(handle, flags, 0, WHOLE_RANGE, WHOLE_RANGE, &whole)) {
+        const DWORD code = GetLastError();
+        return !wait && code == ERROR_LOCK_VIOLATION ? RECORD_LOCKED : errno_for(code);
+    }
     LARGE_INTEGER size{};
-    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, WHOLE_RANGE, WHOLE_RANGE, &whole) ||
-        !GetFileSizeEx(handle, &size))
+    if (!GetFileSizeEx(handle, &size))
         return last_errno();
     file.size = size.QuadPart;
     return 0;
@@ -389,6 +412,18 @@ int cut_record_file(const record_file& file, long long size)
         !FlushFileBuffers(handle))
         return last_errno();
     return 0;
+}
+
+void with_signals_held(void (*work)(void* context), void* context)
+{
+    AcquireSRWLockExclusive(&working);
+    SetConsoleCtrlHandler(hold_back, TRUE);
+    work(context);
+    SetConsoleCtrlHandler(hold_back, FALSE);
+    ReleaseSRWLockExclusive(&working);
+    // As the console's own handler ends a program on Ctrl+C.
+    if (held_event != NO_EVENT)
+        ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 // The runtime's strftime gives %z as the zone's name, and its localtime

@@ -4,6 +4,7 @@ console onto: what a learner at a Windows console meets."""
 import codecs
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -101,6 +102,19 @@ def windows_output(*command):
                           stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=120, check=True)
     return done.stdout.decode().strip()
+
+
+def line_from(pipe):
+    """The next line a program writes to pipe, waited for no longer than
+    the deadline."""
+    line = b""
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([pipe], [], [], DEADLINE)
+        byte = os.read(pipe.fileno(), 1) if ready else b""
+        if not byte:
+            raise AssertionError(f"no whole line came; it began {line!r}")
+        line += byte
+    return line
 
 
 def in_prefix(*parts):
@@ -347,6 +361,31 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
         for block in blocks:
             self.assertEqual([row[1:-1] for row in block],
                              expected_rows(block[0][1], self.MISSES))
+
+    def test_a_record_another_program_has_locked_is_waited_for_aloud(self):
+        record = in_prefix("held.csv")
+        if os.path.exists(record):
+            os.remove(record)
+        env = {**os.environ, **WINE_ENV, "LANG": "C.UTF-8"}
+        with subprocess.Popen([WINE, os.environ["DRILL_HOLD_LOCK_EXE"], "C:\\held.csv"],
+                              env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                              start_new_session=True) as holder, \
+                subprocess.Popen([WINE, FIXED_EXE, "-l", "Ann", "--record", "C:\\held.csv"],
+                                 env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, start_new_session=True) as drill:
+            self.assertEqual(line_from(holder.stdout), b"locked\r\n")
+            drill.stdin.write(answers_for(QUESTIONS, self.MISSES))
+            drill.stdin.close()
+            said = ("drill_fixed: waiting for the practice record 'C:\\held.csv', "
+                    "which another program has locked\r\n").encode()
+            self.assertEqual(line_from(drill.stderr), said)
+            self.assertEqual(os.path.getsize(record), 0)
+            holder.stdin.close()
+            self.assertEqual(holder.wait(DEADLINE), 0)
+            self.assertEqual(drill.wait(DEADLINE), 0)
+            self.assertEqual(drill.stderr.read(), b"")
+        rows = self.record_rows(record)
+        self.assertEqual([row[1:-1] for row in rows], expected_rows("Ann", self.MISSES))
 
     def test_a_record_saved_again_meanwhile_gets_the_rows(self):
         # A spreadsheet saves by renaming a new file over the record while
