@@ -2,6 +2,7 @@
 console onto: what a learner at a Windows console meets."""
 
 import codecs
+import contextlib
 import os
 import re
 import select
@@ -102,6 +103,23 @@ def windows_output(*command):
                           stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=120, check=True)
     return done.stdout.decode().strip()
+
+
+@contextlib.contextmanager
+def windows_process(*command, **options):
+    """A Windows program under Wine with no terminal, in a session of its
+    own; ended at the end of the block if it has not ended by then, so
+    that a failing test leaves nothing waiting."""
+    process = subprocess.Popen([WINE, *command], start_new_session=True, **options)
+    try:
+        yield process
+    finally:
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        for pipe in (process.stdin, process.stdout, process.stderr):
+            if pipe:
+                pipe.close()
 
 
 def line_from(pipe):
@@ -310,14 +328,14 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
         """Drills with no console at all, each with the arguments given,
         their answers given to all at once: they end without a key wait.
         Returns their exit statuses."""
-        drills = [subprocess.Popen([WINE, FIXED_EXE, *args], env={**os.environ, **WINE_ENV},
-                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
-                  for args in arguments]
-        for drill in drills:
-            drill.stdin.write(answers_for(QUESTIONS, self.MISSES))
-            drill.stdin.close()
-        return [drill.wait(DEADLINE) for drill in drills]
+        with contextlib.ExitStack() as running:
+            drills = [running.enter_context(windows_process(
+                FIXED_EXE, *args, env={**os.environ, **WINE_ENV}, stdin=subprocess.PIPE,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)) for args in arguments]
+            for drill in drills:
+                drill.stdin.write(answers_for(QUESTIONS, self.MISSES))
+                drill.stdin.close()
+            return [drill.wait(DEADLINE) for drill in drills]
 
     def test_the_default_record_is_made_under_local_app_data(self):
         local = windows_output("cmd", "/c", "echo", "%LOCALAPPDATA%")
@@ -367,12 +385,11 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
         if os.path.exists(record):
             os.remove(record)
         env = {**os.environ, **WINE_ENV, "LANG": "C.UTF-8"}
-        with subprocess.Popen([WINE, os.environ["DRILL_HOLD_LOCK_EXE"], "C:\\held.csv"],
-                              env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              start_new_session=True) as holder, \
-                subprocess.Popen([WINE, FIXED_EXE, "-l", "Ann", "--record", "C:\\held.csv"],
-                                 env=env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.PIPE, start_new_session=True) as drill:
+        with windows_process(os.environ["DRILL_HOLD_LOCK_EXE"], "C:\\held.csv", env=env,
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE) as holder, \
+                windows_process(FIXED_EXE, "-l", "Ann", "--record", "C:\\held.csv", env=env,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE) as drill:
             self.assertEqual(line_from(holder.stdout), b"locked\r\n")
             drill.stdin.write(answers_for(QUESTIONS, self.MISSES))
             drill.stdin.close()
