@@ -237,24 +237,24 @@ bool nothing_left(const answer_stream& in)
 
 }  // namespace
 
-std::optional<int> read_answer(answer_stream& in, text_encoding encoding)
+attempt read_attempt(answer_stream& in, text_encoding encoding)
 {
     if (nothing_left(in))
-        return std::nullopt;
+        return {false, std::nullopt};
     if (!in.form)
         in.form = take_form(in, encoding == text_encoding::utf8
                                     ? input_form::utf8
                                     : input_form::gbk);
     unit u = skip_space(in);
     if (u.kind == unit_kind::end)
-        return std::nullopt;
+        return {false, std::nullopt};
 
     const bool negative = u.kind == unit_kind::minus;
     if (u.kind == unit_kind::plus || u.kind == unit_kind::minus)
         u = read_unit(in);
     if (u.kind != unit_kind::digit) {
         discard_token(in, u);
-        return std::nullopt;
+        return {true, std::nullopt};
     }
 
     // The magnitude stops growing once it is past every int, so however
@@ -271,6 +271,11 @@ std::optional<int> read_answer(answer_stream& in, text_encoding encoding)
     const long long value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<int>::min() ||
         value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
+        return {true, std::nullopt};
+    return {true, static_cast<int>(value)};
+}
+
+std::optional<int> read_answer(answer_stream& in, text_encoding encoding)
+{
+    return read_attempt(in, encoding).number;
 }

@@ -41,3 +41,13 @@ struct answer_stream {
 // input is in. Returns nothing at once at the end of the input or after a
 // read error; in UTF-16 an odd byte at the end is the end.
 std::optional<int> read_answer(answer_stream& in, text_encoding encoding);
+
+// One attempt as read: whether a token was read at all (not at the end of
+// the input, nor after a read error), and the number it answers with.
+struct attempt {
+    bool read;
+    std::optional<int> number;
+};
+
+// read_answer, telling a token that is no number from no token.
+attempt read_attempt(answer_stream& in, text_encoding encoding);

@@ -18,13 +18,15 @@ bool answered_right(const question& q, drill_io& io)
     if (std::fflush(io.out) != 0 || stream_failed(io.out))
         return false;
     const bool failed_before = stream_failed(io.in.file);
-    const std::optional<int> entered = read_answer(io.in, io.output.encoding);
+    const attempt entered = read_attempt(io.in, io.output.encoding);
     // Said once, as it happens, while errno still tells why; the remaining
     // attempts then fail at once, as at the end of the input.
     if (!failed_before && stream_failed(io.in.file))
         say_stream_failure(io.program, io.output, io.err,
                            stream_failure::reading_input, errno);
-    return entered && *entered == q.expected;
+    if (entered.read && io.observer.attempt_read != nullptr)
+        io.observer.attempt_read(io.observer.context, entered);
+    return entered.number && *entered.number == q.expected;
 }
 
 // × and ÷ are not ASCII, so the text goes out the way the console takes
@@ -38,20 +40,20 @@ void write_question(const question& q, const drill_io& io)
     stream_putc('\n', io.out);
 }
 
-}  // namespace
-
-int ask_question(const question& q, drill_io& io)
+int put_to_learner(const question& q, drill_io& io)
 {
     const drill_texts& texts = texts_for(io.output.encoding);
     write_question(q, io);
     write_text_line(io.output, io.out, texts.enter_result);
+    if (io.observer.question_shown != nullptr)
+        io.observer.question_shown(io.observer.context, q);
 
-    for (std::size_t attempt = 0; attempt < ATTEMPT_POINTS.size(); ++attempt) {
-        if (attempt > 0)
+    for (std::size_t n = 0; n < ATTEMPT_POINTS.size(); ++n) {
+        if (n > 0)
             write_text_line(io.output, io.out, texts.wrong_try_again);
         if (answered_right(q, io)) {
             write_text_line(io.output, io.out, texts.correct);
-            return ATTEMPT_POINTS[attempt];
+            return ATTEMPT_POINTS[n];
         }
     }
     io.output.write(io.out, texts.wrong_answer_is);
@@ -59,4 +61,14 @@ int ask_question(const question& q, drill_io& io)
     put_decimal(result.data(), q.expected);
     write_line(io.out, result.data());
     return 0;
+}
+
+}  // namespace
+
+int ask_question(const question& q, drill_io& io)
+{
+    const int points = put_to_learner(q, io);
+    if (io.observer.question_ended != nullptr)
+        io.observer.question_ended(io.observer.context, points);
+    return points;
 }

@@ -19,15 +19,19 @@ constexpr int USAGE_ERROR = 2;
 // the command line is read in order (the first mistake decides, and is the
 // one named) and argv is left as given. ':': a missing value is told apart
 // from an unknown option.
-constexpr const char* SHORT_OPTIONS = "+:hr:o:";
+constexpr const char* SHORT_OPTIONS = "+:hr:o:l:";
 
-// --version has no short form; its code is no character.
+// --version and --record have no short form; their codes are no
+// character.
 constexpr int VERSION_OPTION = 0x100;
+constexpr int RECORD_OPTION = 0x101;
 
-constexpr std::array<option, 5> LONG_OPTIONS = {{
+constexpr std::array<option, 7> LONG_OPTIONS = {{
     {"help", no_argument, nullptr, 'h'},
     {"range", required_argument, nullptr, 'r'},
     {"ops", required_argument, nullptr, 'o'},
+    {"learner", required_argument, nullptr, 'l'},
+    {"record", required_argument, nullptr, RECORD_OPTION},
     {"version", no_argument, nullptr, VERSION_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
@@ -36,9 +40,12 @@ constexpr std::array<option, 5> LONG_OPTIONS = {{
 // it: "-r", or "--range" for "--ran".
 std::string_view name_of(int option, bool long_form)
 {
-    if (option == 'r')
-        return long_form ? "--range" : "-r";
-    return long_form ? "--ops" : "-o";
+    switch (option) {
+    case 'r': return long_form ? "--range" : "-r";
+    case 'o': return long_form ? "--ops" : "-o";
+    case 'l': return long_form ? "--learner" : "-l";
+    default: return "--record";
+    }
 }
 
 // An option and its value as the user gave them.
@@ -63,23 +70,27 @@ std::optional<int> range_of(std::string_view value)
 // One command line being read, option by option. Each step returns false
 // once the reading is over: with an answer, or with a complaint.
 struct reader {
-    reader(int count, const char* const* arguments)
-        : argc(count), argv(arguments)
+    reader(int count, const char* const* arguments, text_encoding encoding)
+        : argc(count), argv(arguments), names_in(encoding)
     {
     }
 
     int argc;
     const char* const* argv;
+    text_encoding names_in;
     command_line cmd = {program_action::drill, DEFAULT_SETTINGS,
-                        usage_complaint::none, {}, {}};
+                        usage_complaint::none, {}, {}, {}, nullptr};
     std::optional<option_use> range_use;
     bool ops_given = false;
+    bool learner_given = false;
 
     bool complain(usage_complaint complaint, std::string_view option,
                   std::string_view value)
     {
-        cmd = {program_action::usage_error, cmd.settings, complaint, option,
-               value};
+        cmd.action = program_action::usage_error;
+        cmd.complaint = complaint;
+        cmd.option = option;
+        cmd.value = value;
         return false;
     }
 
@@ -109,6 +120,25 @@ struct reader {
         if (!valid_ops(use.value))
             return complain(usage_complaint::bad_ops, use.option, use.value);
         cmd.settings.ops = use.value;
+        return true;
+    }
+
+    bool read_learner(const option_use& use)
+    {
+        if (learner_given)
+            return complain(usage_complaint::given_twice, use.option, use.value);
+        learner_given = true;
+        cmd.learner = learner_name_of(use.value, names_in);
+        if (!cmd.learner)
+            return complain(usage_complaint::bad_learner, use.option, use.value);
+        return true;
+    }
+
+    bool read_record(const option_use& use)
+    {
+        if (cmd.record != nullptr)
+            return complain(usage_complaint::given_twice, use.option, use.value);
+        cmd.record = use.value.data();  // optarg: the rest of an argument
         return true;
     }
 
@@ -142,6 +172,8 @@ struct reader {
         case VERSION_OPTION: return answer(program_action::version);
         case 'r': return read_range({name_of('r', long_form), optarg});
         case 'o': return read_ops({name_of('o', long_form), optarg});
+        case 'l': return read_learner({name_of('l', long_form), optarg});
+        case RECORD_OPTION: return read_record({name_of(RECORD_OPTION, true), optarg});
         case ':':
             return complain(usage_complaint::needs_value,
                             name_of(optopt, long_form), {});
@@ -151,13 +183,17 @@ struct reader {
     }
 
     // The range must leave room for ten different questions of the kinds;
-    // the default range always does.
-    void check_room()
+    // the default range always does. A record is a learner's.
+    void check_whole()
     {
-        if (cmd.action == program_action::drill && range_use &&
-            question_count(cmd.settings) < QUESTION_COUNT)
+        if (cmd.action != program_action::drill)
+            return;
+        if (range_use && question_count(cmd.settings) < QUESTION_COUNT)
             complain(usage_complaint::too_small, range_use->option,
                      range_use->value);
+        else if (cmd.record != nullptr && !cmd.learner)
+            complain(usage_complaint::record_needs_learner, "--record",
+                     cmd.record);
     }
 };
 
@@ -170,6 +206,9 @@ const help_text& complaint_text(usage_complaint complaint)
     case usage_complaint::bad_range: return HELP_TEXTS.bad_range;
     case usage_complaint::bad_ops: return HELP_TEXTS.bad_ops;
     case usage_complaint::too_small: return HELP_TEXTS.too_small;
+    case usage_complaint::bad_learner: return HELP_TEXTS.bad_learner;
+    case usage_complaint::record_needs_learner:
+        return HELP_TEXTS.record_needs_learner;
     case usage_complaint::unknown_option:
     case usage_complaint::none: break;
     }
@@ -179,14 +218,15 @@ const help_text& complaint_text(usage_complaint complaint)
 }  // namespace
 
 // Read in order: --help, --version or the first mistake decides at once.
-command_line parse_command_line(int argc, const char* const* argv)
+command_line parse_command_line(int argc, const char* const* argv,
+                                text_encoding encoding)
 {
     optind = 0;  // whatever an earlier reading left, getopt starts afresh
     opterr = 0;  // the complaints are the drill's own, in the user's language
-    reader r(argc, argv);
+    reader r(argc, argv, encoding);
     while (r.read_one()) {
     }
-    r.check_room();
+    r.check_whole();
     return r.cmd;
 }
 
@@ -200,7 +240,7 @@ int answer_command_line(const command_line& cmd, const char* program,
     };
     switch (cmd.action) {
     case program_action::help:
-        write_template(output, out, text(HELP_TEXTS.usage), {program, {}, {}, {}});
+        write_template(output, out, text(HELP_TEXTS.usage), {program, {}, {}, {}, {}});
         return output_delivered(program, output, out, err) ? EXIT_SUCCESS
                                                            : EXIT_FAILURE;
     case program_action::version:
@@ -217,7 +257,7 @@ int answer_command_line(const command_line& cmd, const char* program,
     if (cmd.complaint == usage_complaint::too_small)
         put_decimal(smallest.data(), smallest_range(cmd.settings.ops));
     const template_values values = {program, cmd.option, cmd.value,
-                                    smallest.data()};
+                                    smallest.data(), {}};
     write_template(output, err, text(complaint_text(cmd.complaint)), values);
     write_template(output, err, text(HELP_TEXTS.try_help), values);
     std::fflush(err);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "drill/drill.h"
 #include "platform/console.h"
+#include "record/learner_name.h"
 
 enum class program_action { drill, help, version, usage_error };
 
@@ -20,6 +22,8 @@ enum class usage_complaint {
     bad_range,
     bad_ops,
     too_small,
+    bad_learner,
+    record_needs_learner,
 };
 
 struct command_line {
@@ -28,9 +32,14 @@ struct command_line {
     usage_complaint complaint;
     std::string_view option;  // in the form given: "-r", or "--range" for "--ran"
     std::string_view value;   // the value or argument complained of
+    std::optional<learner_name> learner;  // whose record keeps the drill
+    const char* record;       // the record to keep it in; null: the default
 };
 
-command_line parse_command_line(int argc, const char* const* argv);
+// The arguments are in the given encoding (a learner's name is checked in
+// it, and made UTF-8).
+command_line parse_command_line(int argc, const char* const* argv,
+                                text_encoding encoding = text_encoding::gbk);
 
 // Carries out every action but the drill itself: the usage (help) or the
 // version on out, or a one-line complaint and a pointer to --help on err.

@@ -58,6 +58,17 @@ struct generator {
     void* context;
 };
 
+// What happens in a drill, for whoever keeps a record of it (see
+// record/record.h); a drill without one has every member null.
+struct drill_observer {
+    void (*question_shown)(void* context, const question& q);
+    void (*attempt_read)(void* context, const attempt& a);
+    void (*question_ended)(void* context, int points);
+    // After the verdict has reached the learner, before the key wait.
+    void (*drill_ended)(void* context);
+    void* context;
+};
+
 struct drill_io {
     answer_stream in;  // the answers, and what reading them has found
     std::FILE* out;
@@ -66,6 +77,7 @@ struct drill_io {
     generator gen;
     int (*read_key)();
     const char* program;  // the name that begins what is said on err
+    drill_observer observer;
 };
 
 // stdin, stdout, stderr, std::rand, and the console's output and key read.

@@ -11,31 +11,39 @@ constexpr help_texts HELP_TEXTS = {
         "Ask ten arithmetic questions, three tries each, then give a verdict.\n"
         "With no options: addition and subtraction from 0 to 50.\n"
         "\n"
-        "  -r, --range=N  numbers up to N (divisor and answer for /),\n"
-        "                 N from 1 to 1000 (default 50)\n"
-        "  -o, --ops=OPS  the kinds of sum, one or more of + - x (or *) / (default +-);\n"
-        "                 a kind given twice comes twice as often\n"
-        "  -h, --help     show this help and exit\n"
-        "      --version  show the version and exit\n"
+        "  -r, --range=N       numbers up to N (divisor and answer for /),\n"
+        "                      N from 1 to 1000 (default 50)\n"
+        "  -o, --ops=OPS       the kinds of sum, one or more of + - x (or *) /\n"
+        "                      (default +-); a kind given twice comes twice as often\n"
+        "  -l, --learner=NAME  keep this drill in NAME's practice record\n"
+        "      --record=FILE   keep the record in FILE, in a folder that exists,\n"
+        "                      instead of the default one (see the manual's FILES)\n"
+        "  -h, --help          show this help and exit\n"
+        "      --version       show the version and exit\n"
         "\n"
         "Examples:\n"
         "  %p -r 10         sums up to 10, for a young learner\n"
-        "  %p -r 10 -o x    the times tables up to 10 x 10\n",
+        "  %p -r 10 -o x    the times tables up to 10 x 10\n"
+        "  %p -l Ming       a drill kept in Ming's record\n",
         both_encodings<
             "用法：%p [选项]...\n"
             "给孩子出十道算术题，每题有三次机会，答完给出评语。\n"
             "不带选项时，出 0 到 50 以内的加减法。\n"
             "\n"
-            "  -r, --range=N  题目里的数最大是 N（除法里是除数和商），\n"
-            "                 N 从 1 到 1000（默认 50）\n"
-            "  -o, --ops=OPS  出哪几种题：+ 加法，- 减法，x 或 * 乘法，/ 除法，可以组合\n"
-            "                 （默认 +-）；同一种写两遍，就出得多一倍\n"
-            "  -h, --help     显示这份说明，然后退出\n"
-            "      --version  显示版本号，然后退出\n"
+            "  -r, --range=N       题目里的数最大是 N（除法里是除数和商），\n"
+            "                      N 从 1 到 1000（默认 50）\n"
+            "  -o, --ops=OPS       出哪几种题：+ 加法，- 减法，x 或 * 乘法，/ 除法，\n"
+            "                      可以组合（默认 +-）；同一种写两遍，就出得多一倍\n"
+            "  -l, --learner=NAME  把这次练习记进 NAME 的练习记录\n"
+            "      --record=FILE   记录存在 FILE 里（文件夹要已经存在），\n"
+            "                      不用默认的记录（见使用手册的 FILES 一节）\n"
+            "  -h, --help          显示这份说明，然后退出\n"
+            "      --version       显示版本号，然后退出\n"
             "\n"
             "例子：\n"
             "  %p -r 10         10 以内的加减法，适合刚上学的孩子\n"
-            "  %p -r 10 -o x    乘法口诀，从 0 × 0 到 10 × 10\n">(),
+            "  %p -r 10 -o x    乘法口诀，从 0 × 0 到 10 × 10\n"
+            "  %p -l 小明       这次练习记进小明的练习记录\n">(),
     },
     // unknown_option
     {
@@ -79,12 +87,52 @@ constexpr help_texts HELP_TEXTS = {
     },
     // cannot_read
     {
-        "%p: cannot read standard input: %v\n",
-        both_encodings<"%p：无法读取标准输入：%v\n">(),
+        "%p: cannot read standard input: %s\n",
+        both_encodings<"%p：无法读取标准输入：%s\n">(),
     },
     // cannot_write
     {
-        "%p: cannot write to standard output: %v\n",
-        both_encodings<"%p：无法写入标准输出：%v\n">(),
+        "%p: cannot write to standard output: %s\n",
+        both_encodings<"%p：无法写入标准输出：%s\n">(),
+    },
+    // bad_learner
+    {
+        "%p: option '%o': '%v' is not a name: 1 to 40 characters, no control characters, no space at either end\n",
+        both_encodings<"%p：选项“%o”：“%v”不能作名字：要 1 到 40 个字，不含控制字符，首尾不能是空格\n">(),
+    },
+    // record_needs_learner
+    {
+        "%p: option '%o' keeps a learner's record: give --learner too\n",
+        both_encodings<"%p：选项“%o”是给学生的练习记录用的，请同时用 --learner 给出名字\n">(),
+    },
+    // no_home
+    {
+        "%p: there is no home folder to keep the practice record in (HOME is not set); choose a file with --record\n",
+        both_encodings<"%p：找不到主文件夹（没有设置 HOME），无法保存练习记录；请用 --record 指定一个文件\n">(),
+    },
+    // cannot_open_record
+    {
+        "%p: cannot keep the practice record '%v': %s\n",
+        both_encodings<"%p：无法使用练习记录“%v”：%s\n">(),
+    },
+    // not_a_record
+    {
+        "%p: '%v' is not a practice record (its first line is not the record's header); it is left as it is\n",
+        both_encodings<"%p：“%v”不是练习记录（第一行不是记录的表头），文件没有改动\n">(),
+    },
+    // cannot_append
+    {
+        "%p: could not add this drill to the practice record '%v': %s; the record is as it was\n",
+        both_encodings<"%p：无法把这次练习写进练习记录“%v”：%s；记录保持原样\n">(),
+    },
+    // cannot_cut_back
+    {
+        "%p: could not add this drill to the practice record '%v': %s; nor cut it back, so its last line may be part of a row\n",
+        both_encodings<"%p：无法把这次练习写进练习记录“%v”：%s；也没能恢复原样，最后一行可能不完整\n">(),
+    },
+    // not_regular_file
+    {
+        "not a regular file",
+        both_encodings<"不是普通文件">(),
     },
 };

@@ -20,8 +20,16 @@ struct help_texts {
     help_text bad_ops;
     help_text too_small;
     help_text try_help;      // after a usage error
-    help_text cannot_read;   // %v: the system's reason
-    help_text cannot_write;  // %v: the system's reason
+    help_text cannot_read;   // %s: the system's reason
+    help_text cannot_write;  // %s: the system's reason
+    help_text bad_learner;
+    help_text record_needs_learner;
+    help_text no_home;
+    help_text cannot_open_record;  // %v: the record, %s: the reason
+    help_text not_a_record;
+    help_text cannot_append;
+    help_text cannot_cut_back;
+    help_text not_regular_file;    // a reason
 };
 
 extern const help_texts HELP_TEXTS;

@@ -13,6 +13,7 @@ std::string_view value_for(char mark, const template_values& values)
     case 'p': return values.program;
     case 'o': return values.option;
     case 'v': return values.value;
+    case 's': return values.reason;
     default: return values.number;
     }
 }
@@ -52,7 +53,7 @@ void say_stream_failure(const char* program, const console_output& output,
         : HELP_TEXTS.cannot_write;
     const char* reason = system_reason(error, chinese, output.encoding);
     write_template(output, err, in_language(text, chinese, output.encoding),
-                   {program, {}, reason, {}});
+                   {program, {}, {}, {}, reason});
     std::fflush(err);
 }
 

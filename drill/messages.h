@@ -7,12 +7,13 @@
 
 #include "platform/console.h"
 
-// What a template's %p, %o, %v and %n stand for.
+// What a template's %p, %o, %v, %n and %s stand for.
 struct template_values {
     std::string_view program;
     std::string_view option;
     std::string_view value;
     std::string_view number;
+    std::string_view reason;  // the system's
 };
 
 // The template's own text goes out the way the console takes texts, the

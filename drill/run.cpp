@@ -45,7 +45,11 @@ int run_drill(drill_io io, const drill_settings& settings)
     write_line(io.out, verdict_for(state.score));
     // With the output lost (a full disk, a closed pipe) the learner sees
     // nothing, so there is nothing to wait for; why is said at once.
-    if (output_delivered(io.program, io.output, io.out, io.err))
+    // A drill is kept in the record only once its verdict has been seen.
+    if (output_delivered(io.program, io.output, io.out, io.err)) {
+        if (io.observer.drill_ended != nullptr)
+            io.observer.drill_ended(io.observer.context);
         io.read_key();
+    }
     return state.score;
 }

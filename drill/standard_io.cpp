@@ -16,7 +16,7 @@ drill_io standard_drill_io(const char* program)
 {
     stream_read_bytes(stdin);
     return {{stdin}, stdout, stderr, open_console_output(), {draw_rand, nullptr},
-            read_key, program};
+            read_key, program, {}};
 }
 
 int exit_status(const drill_io& io)

@@ -215,7 +215,7 @@ void run_and_check(input_bytes answers, const drill_settings& settings,
     lcg gen;
     key_reads = 0;
     const drill_io io = {{in}, out, stderr, {encoding, write_bytes},
-                         {draw_lcg, &gen}, fake_read_key, "fuzz_drill"};
+                         {draw_lcg, &gen}, fake_read_key, "fuzz_drill", {}};
     const int score = run_drill(io, settings);
     std::fclose(out);
     std::fclose(in);

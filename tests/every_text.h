@@ -18,6 +18,10 @@ inline constexpr std::array EVERY_HELP_TEXT = {
     &help_texts::usage,        &help_texts::unknown_option, &help_texts::operand,
     &help_texts::needs_value,  &help_texts::given_twice,    &help_texts::bad_range,
     &help_texts::bad_ops,      &help_texts::too_small,      &help_texts::try_help,
-    &help_texts::cannot_read,  &help_texts::cannot_write};
+    &help_texts::cannot_read,  &help_texts::cannot_write,
+    &help_texts::bad_learner,  &help_texts::record_needs_learner,
+    &help_texts::no_home,      &help_texts::cannot_open_record,
+    &help_texts::not_a_record, &help_texts::cannot_append,
+    &help_texts::cannot_cut_back, &help_texts::not_regular_file};
 static_assert(EVERY_HELP_TEXT.size() * sizeof(help_text) == sizeof(help_texts),
               "a help text is left out");

@@ -142,7 +142,9 @@ class ChineseHelp(unittest.TestCase):
                     self.assertTrue(out.startswith(b"Usage: "), out)
                 else:
                     self.assertTrue(out.startswith(head.encode(encoding)), out)
-                    self.assertIn("--version  显示版本号".encode(encoding), out)
+                    self.assertIn("--version       显示版本号".encode(encoding), out)
+                    self.assertIn("-l, --learner=NAME  把这次练习记进 NAME 的练习记录"
+                                  .encode(encoding), out)
                     self.assertIn("（除法里是除数和商）".encode(encoding), out)
                     self.assertIn("x 或 * 乘法".encode(encoding), out)
 

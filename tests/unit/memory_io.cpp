@@ -92,7 +92,7 @@ memory_drill::memory_drill(std::vector<int> draws, std::string_view input,
                            text_encoding encoding)
     : streams(input), gen(std::move(draws)),
       io_{{streams.in()}, streams.out(), streams.err(), {encoding, write_bytes},
-          gen.as_generator(), fake_read_key, "drill_fixed"}
+          gen.as_generator(), fake_read_key, "drill_fixed", {}}
 {
     last_key_reads = {};
     current_streams = &streams;

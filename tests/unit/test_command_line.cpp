@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -13,11 +15,13 @@ namespace {
 
 // The reading of args as a program's command line: argv[0] first, and
 // the null pointer that ends argv.
-command_line parse(std::vector<const char*> args)
+command_line parse(std::vector<const char*> args,
+                   text_encoding encoding = text_encoding::gbk)
 {
     args.insert(args.begin(), "drill_fixed");
     args.push_back(nullptr);
-    return parse_command_line(static_cast<int>(args.size() - 1), args.data());
+    return parse_command_line(static_cast<int>(args.size() - 1), args.data(),
+                              encoding);
 }
 
 const char* name_of(usage_complaint complaint)
@@ -31,6 +35,8 @@ const char* name_of(usage_complaint complaint)
     case usage_complaint::bad_range: return "bad_range";
     case usage_complaint::bad_ops: return "bad_ops";
     case usage_complaint::too_small: return "too_small";
+    case usage_complaint::bad_learner: return "bad_learner";
+    case usage_complaint::record_needs_learner: return "record_needs_learner";
     }
     return "?";
 }
@@ -41,7 +47,11 @@ std::string describe(const command_line& cmd)
     switch (cmd.action) {
     case program_action::drill:
         return "drill -r " + std::to_string(cmd.settings.range) + " -o " +
-               std::string(cmd.settings.ops);
+               std::string(cmd.settings.ops) +
+               (cmd.learner ? " -l [" + std::string(cmd.learner->text()) + "]"
+                            : std::string()) +
+               (cmd.record != nullptr ? " --record " + std::string(cmd.record)
+                                      : std::string());
     case program_action::help: return "help";
     case program_action::version: return "version";
     case program_action::usage_error: break;
@@ -52,19 +62,29 @@ std::string describe(const command_line& cmd)
 
 command_line drill(int range, std::string_view ops = "+-")
 {
-    return {program_action::drill, {range, ops}, usage_complaint::none, {}, {}};
+    return {program_action::drill, {range, ops}, usage_complaint::none, {}, {},
+            {}, nullptr};
 }
 
-constexpr command_line HELP = {program_action::help, DEFAULT_SETTINGS,
-                               usage_complaint::none, {}, {}};
-constexpr command_line VERSION = {program_action::version, DEFAULT_SETTINGS,
-                                  usage_complaint::none, {}, {}};
+// A drill kept in name's record (name in UTF-8).
+command_line kept(std::string_view name, const char* record = nullptr)
+{
+    command_line cmd = drill(50);
+    cmd.learner = learner_name_of(name, text_encoding::utf8);
+    cmd.record = record;
+    return cmd;
+}
+
+const command_line HELP = {program_action::help, DEFAULT_SETTINGS,
+                           usage_complaint::none, {}, {}, {}, nullptr};
+const command_line VERSION = {program_action::version, DEFAULT_SETTINGS,
+                              usage_complaint::none, {}, {}, {}, nullptr};
 
 command_line wrong(usage_complaint complaint, std::string_view option,
                    std::string_view value)
 {
     return {program_action::usage_error, DEFAULT_SETTINGS, complaint, option,
-            value};
+            value, {}, nullptr};
 }
 
 struct parse_case {
@@ -83,7 +103,7 @@ const std::vector<parse_case> DRILLS = {
     {{"--range", "10"}, drill(10)},
     {{"--range=10"}, drill(10)},
     {{"--ran=10"}, drill(10)},
-    {{"--r", "10"}, drill(10)},
+    {{"--ra", "10"}, drill(10)},
     {{"-o", "x"}, drill(50, "x")},
     {{"-ox/"}, drill(50, "x/")},
     {{"--ops=*"}, drill(50, "*")},
@@ -144,6 +164,8 @@ const std::vector<parse_case> USAGE_ERRORS = {
     {{"-R", "10"}, wrong(unknown_option, "", "-R")},
     {{"--bogus", "--help"}, wrong(unknown_option, "", "--bogus")},
     {{"-r", "10", "-x"}, wrong(unknown_option, "", "-x")},
+    // --range or --record?
+    {{"--r", "10"}, wrong(unknown_option, "", "--r")},
     // The first operand ends the options and is named, wherever it is.
     {{"answers.txt"}, wrong(operand, "", "answers.txt")},
     {{"answers.txt", "--help"}, wrong(operand, "", "answers.txt")},
@@ -207,13 +229,74 @@ const std::vector<parse_case> USAGE_ERRORS = {
     {{"-r", "01", "-o", "-"}, wrong(too_small, "-r", "01")},
 };
 
-void expect_readings(const std::vector<parse_case>& cases)
+const std::string FORTY = std::string(40, 'm');
+const std::string FORTY_ONE = std::string(41, 'm');
+const std::string FORTY_CHINESE = [] {
+    std::string name;
+    for (int k = 0; k < 40; ++k)
+        name += "\u660e";  // 明
+    return name;
+}();
+
+// Names as a UTF-8 console gives them.
+const std::vector<parse_case> LEARNERS = {
+    {{"-l", "Ming"}, kept("Ming")},
+    {{"-lMing"}, kept("Ming")},
+    {{"--learner=Ming"}, kept("Ming")},
+    {{"--learner", "Ming"}, kept("Ming")},
+    {{"--lea=Ming"}, kept("Ming")},
+    {{"-l", "\u5c0f\u660e"}, kept("\u5c0f\u660e")},
+    {{"-l", "Li Ming"}, kept("Li Ming")},
+    {{"-l", "Ming, Jr."}, kept("Ming, Jr.")},
+    {{"-l", "\"Ming\""}, kept("\"Ming\"")},
+    {{"-l", FORTY.c_str()}, kept(FORTY)},
+    {{"-l", FORTY_CHINESE.c_str()}, kept(FORTY_CHINESE)},
+    {{"-l", "-r"}, kept("-r")},
+    {{"--record", "class.csv", "-l", "Ming"}, kept("Ming", "class.csv")},
+    {{"-l", "Ming", "--record=/media/usb/class.csv"},
+     kept("Ming", "/media/usb/class.csv")},
+    {{"-l", "Ming", "--rec", "x.csv"}, kept("Ming", "x.csv")},
+};
+
+const std::vector<parse_case> BAD_LEARNERS = {
+    {{"-l", ""}, wrong(bad_learner, "-l", "")},
+    {{"--learner="}, wrong(bad_learner, "--learner", "")},
+    {{"-l", " Ming"}, wrong(bad_learner, "-l", " Ming")},
+    {{"-l", "Ming "}, wrong(bad_learner, "-l", "Ming ")},
+    {{"-l", " "}, wrong(bad_learner, "-l", " ")},
+    {{"-l", "\u3000\u5c0f\u660e"}, wrong(bad_learner, "-l", "\u3000\u5c0f\u660e")},
+    {{"-l", "Mi\tng"}, wrong(bad_learner, "-l", "Mi\tng")},
+    {{"-l", "Mi\nng"}, wrong(bad_learner, "-l", "Mi\nng")},
+    {{"-l", "Ming\x7f"}, wrong(bad_learner, "-l", "Ming\x7f")},
+    {{"-l", "Ming\u0085"}, wrong(bad_learner, "-l", "Ming\u0085")},
+    {{"-l", "\x1b[31m"}, wrong(bad_learner, "-l", "\x1b[31m")},
+    {{"-l", FORTY_ONE.c_str()}, wrong(bad_learner, "-l", FORTY_ONE)},
+    // Not UTF-8: GBK bytes, a lone continuation, an overlong form, a
+    // surrogate, a character cut short.
+    {{"-l", "\xd0\xa1\xc3\xf7"}, wrong(bad_learner, "-l", "\xd0\xa1\xc3\xf7")},
+    {{"-l", "\x80"}, wrong(bad_learner, "-l", "\x80")},
+    {{"-l", "\xc0\xaf"}, wrong(bad_learner, "-l", "\xc0\xaf")},
+    {{"-l", "\xed\xa0\x80"}, wrong(bad_learner, "-l", "\xed\xa0\x80")},
+    {{"-l", "\xe5\xb0"}, wrong(bad_learner, "-l", "\xe5\xb0")},
+    {{"-l"}, wrong(needs_value, "-l", "")},
+    {{"--record"}, wrong(needs_value, "--record", "")},
+    {{"-l", "A", "-l", "B"}, wrong(given_twice, "-l", "B")},
+    {{"-l", "A", "--learner=A"}, wrong(given_twice, "--learner", "A")},
+    {{"-l", "A", "--record=x", "--record=y"}, wrong(given_twice, "--record", "y")},
+    // A record is a learner's.
+    {{"--record", "class.csv"}, wrong(record_needs_learner, "--record", "class.csv")},
+    {{"--record=class.csv", "-r", "10"},
+     wrong(record_needs_learner, "--record", "class.csv")},
+};
+
+void expect_readings(const std::vector<parse_case>& cases,
+                     text_encoding encoding = text_encoding::gbk)
 {
     for (const parse_case& c : cases) {
         std::string row;
         for (const char* arg : c.args)
             row += std::string(" [") + arg + "]";
-        EXPECT_EQ(describe(parse(c.args)), describe(c.expected)) << row;
+        EXPECT_EQ(describe(parse(c.args, encoding)), describe(c.expected)) << row;
     }
 }
 
@@ -224,6 +307,42 @@ TEST(ParseCommandLine, HelpAndVersionAnswerAtOnce) { expect_readings(ANSWERS); }
 TEST(ParseCommandLine, UsageErrorsNameTheFirstMistake)
 {
     expect_readings(USAGE_ERRORS);
+}
+
+TEST(ParseCommandLine, ALearnerIsNamedInEveryFormTheOptionsTake)
+{
+    expect_readings(LEARNERS, text_encoding::utf8);
+}
+
+TEST(ParseCommandLine, ANameIsOneToFortyCharactersOfTheConsolesEncoding)
+{
+    expect_readings(BAD_LEARNERS, text_encoding::utf8);
+}
+
+bool gbk_module_present()
+{
+    const iconv_t convert = iconv_open("UTF-8", "GBK");
+    if (convert == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(convert);
+    return true;
+}
+
+// Where the console speaks GBK, a name typed there arrives as GBK bytes.
+// The conversion needs the C library's GBK module, which an emulator's
+// target library tree may not hold.
+TEST(ParseCommandLine, ANameTypedInGbkIsKeptInUtf8)
+{
+    const command_line ascii = parse({"-l", "Ming"});
+    EXPECT_EQ(describe(ascii), describe(kept("Ming")));
+    const command_line chinese = parse({"-l", "\xd0\xa1\xc3\xf7"});
+    if (!gbk_module_present())
+        GTEST_SKIP() << "no GBK conversion module here";
+    EXPECT_EQ(describe(chinese), describe(kept("\u5c0f\u660e")));
+    // Not GBK: a lead byte without its trail, and a byte no GBK lead is.
+    expect_readings({{{"-l", "\xd0"}, wrong(bad_learner, "-l", "\xd0")},
+                     {{"-l", "A\xff"}, wrong(bad_learner, "-l", "A\xff")},
+                     {{"-l", "\xd0\xa1\x1b"}, wrong(bad_learner, "-l", "\xd0\xa1\x1b")}});
 }
 
 TEST(ParseCommandLine, EachReadingStartsAfreshWhereverTheLastStopped)

@@ -139,7 +139,7 @@ TEST(WriteTemplate, TheConsoleIsHandedTheTextWholeBetweenTheMarks)
     memory_streams streams("");
     console_pieces.clear();
     write_template({text_encoding::gbk, record_piece}, streams.out(), text,
-                   {"drill_fixed", {}, "-x", {}});
+                   {"drill_fixed", {}, "-x", {}, {}});
     EXPECT_EQ(console_pieces, (std::vector<std::size_t>{0, 2 + wrong.size(), 1}));
     EXPECT_EQ(streams.output(), "drill_fixed: " + wrong + "-x\n");
 }

@@ -1,0 +1,61 @@
+// The command line's text on POSIX systems: a name typed in a GB console
+// arrives in the locale's GB code, or in GBK where the drill speaks GBK.
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include "platform/arguments.h"
+#include "platform/locale_charset.h"
+
+namespace {
+
+// The locale's own code where it is a GB one, which GB18030's four-byte
+// characters need; GBK wherever else the drill speaks GBK.
+const char* source_charset()
+{
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return "GBK";
+    const char* codeset = nl_langinfo(CODESET);
+    return is_one_of(std::string_view(codeset), GB_NAMES) ? codeset : "GBK";
+}
+
+bool is_ascii(std::string_view text)
+{
+    return std::ranges::all_of(
+        text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// iconv_open's failure is (iconv_t) -1, a pointer made from an integer.
+bool opened(iconv_t convert)
+{
+    return convert != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
+}  // namespace
+
+long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
+{
+    // ASCII is the same in every GB code and in UTF-8, and needs no
+    // conversion module (which a minimal system may lack).
+    if (is_ascii(text)) {
+        if (text.size() > size)
+            return -1;
+        std::memcpy(out, text.data(), text.size());
+        return static_cast<long long>(text.size());
+    }
+    iconv_t convert = iconv_open("UTF-8", source_charset());
+    if (!opened(convert))
+        return -1;
+    char* in = const_cast<char*>(text.data());  // iconv does not write it
+    std::size_t in_left = text.size();
+    char* at = out;
+    std::size_t out_left = size;
+    const std::size_t done = iconv(convert, &in, &in_left, &at, &out_left);
+    iconv_close(convert);
+    if (done == static_cast<std::size_t>(-1) || in_left != 0)
+        return -1;
+    return at - out;
+}

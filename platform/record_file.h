@@ -1,0 +1,77 @@
+// The practice record's file: where it lives, and the few operations that
+// append to it without ever losing what it held. Paths are bytes as the
+// system takes them on POSIX, UTF-8 on Windows (made wide at each call).
+// Every failure is an errno value (RECORD_NOT_REGULAR aside), so that one
+// table of reasons serves both sides.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t RECORD_PATH_SIZE = 4096;
+using record_path = std::array<char, RECORD_PATH_SIZE>;
+
+// Not an errno value: the path names something that is not a regular file
+// (a FIFO, a device, a folder).
+inline constexpr int RECORD_NOT_REGULAR = -1;
+
+struct record_file {
+    std::intptr_t handle = -1;  // a descriptor, or a HANDLE
+    long long size = 0;         // as fstat or GetFileSizeEx found it last
+};
+
+// The default record, NUL-terminated in path: $XDG_STATE_HOME/drill/
+// record.csv, or $HOME/.local/state/drill/record.csv where XDG_STATE_HOME
+// is unset, empty or relative; %LOCALAPPDATA%\drill\record.csv on Windows.
+// Returns 0, ENOENT when there is no home to put it in, or ENAMETOOLONG.
+int default_record_path(record_path& path);
+
+// Creates the missing folders on the way to path's folder (mode 0700),
+// and flushes each folder that gained one. Returns 0 or errno.
+int make_record_folders(const char* path);
+
+// Opens path to read and append, creating it (mode 0600) if it is missing
+// and flushing the folder that gained it, without ever blocking (a FIFO
+// given by mistake must not hang the drill); anything but a regular file
+// is refused with RECORD_NOT_REGULAR. Returns 0 or the error.
+int open_record_file(const char* path, record_file& file);
+
+// Closes file; returns 0 or the error close reported.
+int close_record_file(record_file& file);
+
+// Waits for the exclusive lock on the whole file (released by closing),
+// then updates file.size. Returns 0 or errno.
+int lock_record_file(record_file& file);
+
+// Whether path still names the file that is open (device and inode, or
+// volume and file index): false when it was renamed over or removed.
+bool record_file_named(const char* path, const record_file& file);
+
+// Reads up to size bytes at offset into bytes; returns how many were read,
+// or -1 with errno set.
+long long read_record_file(const record_file& file, long long offset,
+                           char* bytes, std::size_t size);
+
+// Appends all of bytes at the end of the file; a file-size limit fails the
+// write (EFBIG) rather than ending the program. Returns 0 or errno.
+int append_record_file(const record_file& file, const char* bytes,
+                       std::size_t size);
+
+// Flushes the file's data to the disk. Returns 0 or errno.
+int sync_record_file(const record_file& file);
+
+// Cuts the file back to size bytes, and flushes that. Returns 0 or errno.
+int cut_record_file(const record_file& file, long long size);
+
+// Runs work with the signals that would end or stop the program held
+// back, so that a drill's rows go in whole; they act once it returns.
+void with_signals_held(void (*work)(void* context), void* context);
+
+// The calendar time now, local, with its UTC offset to the second, as
+// 2026-12-23T09:30:05+08:00, NUL-terminated.
+using local_time_text = std::array<char, 32>;
+void local_time_now(local_time_text& text);
+
+// A monotonic clock in milliseconds, for how long an answer took.
+long long monotonic_ms();

@@ -1,0 +1,46 @@
+// The record's CSV, as RFC 4180 writes it: commas, CRLF line ends, a field
+// in double quotes where it holds a comma, a quote or a line break. It is
+// UTF-8 and begins with a byte order mark, which is how Excel, WPS and
+// LibreOffice know to show Chinese names as they are.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+inline constexpr std::string_view UTF8_MARK = "\xef\xbb\xbf";
+inline constexpr std::string_view CSV_LINE_END = "\r\n";
+inline constexpr std::string_view RECORD_HEADER =
+    "started,learner,program,range,ops,question_no,question,answer,attempts,"
+    "points,seconds";
+inline constexpr std::size_t RECORD_FIELD_COUNT = 11;
+
+// Where the bytes go: a file, or memory in the tests. false on failure.
+struct byte_sink {
+    bool (*write)(void* context, const char* bytes, std::size_t size);
+    void* context;
+};
+
+// Bytes gathered and handed to the sink a buffer at a time: a drill's
+// rows, however long its ops, in one or a few writes.
+struct csv_writer {
+    byte_sink sink;
+    std::array<char, 4096> buffer{};
+    std::size_t used = 0;
+    bool failed = false;
+};
+
+void put_bytes(csv_writer& w, std::string_view bytes);
+// One field, quoted where it needs to be.
+void put_field(csv_writer& w, std::string_view field);
+// Hands everything gathered to the sink; false if any write failed.
+bool flush_writer(csv_writer& w);
+
+// Whether a file that begins with head begins with the record's header,
+// with or without the byte order mark, its fields quoted or not, and a
+// line end after it; whole says head is the whole file, which may then
+// end with the header.
+bool begins_with_header(std::string_view head, bool whole);
+
+// The most of a file that begins_with_header needs to see.
+inline constexpr std::size_t RECORD_HEAD_SIZE = 256;

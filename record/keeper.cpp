@@ -1,0 +1,230 @@
+// Opening the record before the first question, and adding a drill's rows
+// to it so that nothing it held is ever lost.
+#include <cerrno>
+
+#include "drill/help_texts.h"
+#include "drill/messages.h"
+#include "record/record.h"
+
+namespace {
+
+// A spreadsheet that keeps renaming a new file over the record could keep
+// the drill from ever finding the file still named; it gives up after
+// these many tries, with the record as it was.
+constexpr int RENAMED_TRIES = 16;
+
+void say(const record_voice& voice, const help_text& text,
+         std::string_view path, int error)
+{
+    const bool chinese = messages_in_chinese();
+    const text_encoding encoding = voice.output.encoding;
+    const char* reason = "";
+    if (error == RECORD_NOT_REGULAR)
+        reason = in_language(HELP_TEXTS.not_regular_file, chinese, encoding);
+    else if (error != 0)
+        reason = system_reason(error, chinese, encoding);
+    write_template(voice.output, voice.err, in_language(text, chinese, encoding),
+                   {voice.program, {}, path, {}, reason});
+    std::fflush(voice.err);
+}
+
+enum class head_state { empty, record, not_record, unreadable };
+
+head_state head_of(const record_file& file)
+{
+    if (file.size == 0)
+        return head_state::empty;
+    std::array<char, RECORD_HEAD_SIZE> head{};
+    const long long got = read_record_file(file, 0, head.data(), head.size());
+    if (got < 0)
+        return head_state::unreadable;
+    const std::string_view bytes(head.data(), static_cast<std::size_t>(got));
+    return begins_with_header(bytes, got == file.size) ? head_state::record
+                                                       : head_state::not_record;
+}
+
+// Whether the file ends in a line end, so that new rows start a line of
+// their own after another program's torn last row. -1: unreadable.
+int ends_with_line_end(const record_file& file)
+{
+    char last = 0;
+    if (read_record_file(file, file.size - 1, &last, 1) != 1)
+        return -1;
+    return last == '\n' ? 1 : 0;
+}
+
+// Takes the lock on the file the path names now: a spreadsheet saves by
+// writing a new file and renaming it over the old, and rows written to
+// the old one would go into a file that no longer has a name.
+int lock_named_file(practice_record& r)
+{
+    for (int tries = 0; tries < RENAMED_TRIES; ++tries) {
+        if (const int error = lock_record_file(r.file))
+            return error;
+        if (record_file_named(r.path, r.file))
+            return 0;
+        record_file named;
+        if (const int error = open_record_file(r.path, named))
+            return error;
+        close_record_file(r.file);
+        r.file = named;
+    }
+    return EBUSY;
+}
+
+struct file_sink {
+    const record_file* file;
+    int error;
+    long long end;  // the file's length after the last write
+};
+
+bool write_to_file(void* context, const char* bytes, std::size_t size)
+{
+    file_sink& sink = *static_cast<file_sink*>(context);
+    sink.error = append_record_file(*sink.file, bytes, size);
+    if (sink.error == 0)
+        sink.end += static_cast<long long>(size);
+    return sink.error == 0;
+}
+
+// What must come before the rows: the mark and the header in an empty
+// file, a line end after a torn last row. Returns 0 or the error.
+int put_preamble(csv_writer& w, const record_file& file)
+{
+    if (file.size == 0) {
+        put_bytes(w, UTF8_MARK);
+        put_bytes(w, RECORD_HEADER);
+        put_bytes(w, CSV_LINE_END);
+        return 0;
+    }
+    const int ended = ends_with_line_end(file);
+    if (ended < 0)
+        return errno;
+    if (ended == 0)
+        put_bytes(w, CSV_LINE_END);
+    return 0;
+}
+
+// Appends the rows and flushes them to the disk; end is the file's length
+// after them. Returns 0 or the error.
+int write_rows(practice_record& r, long long& end)
+{
+    file_sink sink{&r.file, 0, r.file.size};
+    csv_writer w{{write_to_file, &sink}};
+    if (const int error = put_preamble(w, r.file))
+        return error;
+    put_rows(w, r.context, r.entries);
+    const bool written = flush_writer(w);
+    end = sink.end;
+    return written ? sync_record_file(r.file) : sink.error;
+}
+
+// A close that fails may mean the rows never reached the disk (NFS tells
+// only then), and closing gave the lock up: take it again and cut the rows
+// off, if the file is still as this drill left it.
+void undo_after_close(practice_record& r, long long found, long long written)
+{
+    record_file again;
+    if (open_record_file(r.path, again) != 0)
+        return;
+    if (lock_record_file(again) == 0 && record_file_named(r.path, again) &&
+        again.size == written)
+        cut_record_file(again, found);
+    close_record_file(again);
+}
+
+// One append, from the rows to the close: what it found, and how it went.
+struct appending {
+    practice_record* record;
+    long long found;
+    bool cut;   // the file is as it was found, or holds the rows whole
+    int error;
+};
+
+// A write, flush or close that fails leaves the file cut back to the
+// length it was found at, so that it holds whole rows only.
+void append_locked(void* context)
+{
+    appending& a = *static_cast<appending*>(context);
+    practice_record& r = *a.record;
+    long long end = a.found;
+    a.error = write_rows(r, end);
+    if (a.error != 0) {
+        a.cut = cut_record_file(r.file, a.found) == 0;
+        close_record_file(r.file);
+        return;
+    }
+    a.error = close_record_file(r.file);
+    if (a.error != 0)
+        undo_after_close(r, a.found, end);
+}
+
+bool give_up(practice_record& r, const help_text& text, int error)
+{
+    close_record_file(r.file);
+    say(r.voice, text, r.path, error);
+    r.failed = true;
+    return false;
+}
+
+}  // namespace
+
+bool open_practice_record(practice_record& r, const char* path)
+{
+    local_time_now(r.context.started);
+    r.path = path;
+    if (path == nullptr) {
+        const int error = default_record_path(r.default_path);
+        if (error == ENOENT) {
+            say(r.voice, HELP_TEXTS.no_home, {}, 0);
+            return false;
+        }
+        r.path = r.default_path.data();
+        if (error != 0) {
+            say(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
+            return false;
+        }
+        if (const int e = make_record_folders(r.path)) {
+            say(r.voice, HELP_TEXTS.cannot_open_record, r.path, e);
+            return false;
+        }
+    }
+    if (const int error = open_record_file(r.path, r.file)) {
+        say(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
+        return false;
+    }
+    const head_state head = head_of(r.file);
+    if (head == head_state::record || head == head_state::empty)
+        return true;
+    if (head == head_state::not_record)
+        say(r.voice, HELP_TEXTS.not_a_record, r.path, 0);
+    else
+        say(r.voice, HELP_TEXTS.cannot_open_record, r.path, errno);
+    close_record_file(r.file);
+    return false;
+}
+
+bool append_drill(practice_record& r)
+{
+    if (const int error = lock_named_file(r))
+        return give_up(r, HELP_TEXTS.cannot_append, error);
+    const head_state head = head_of(r.file);
+    if (head == head_state::not_record)
+        return give_up(r, HELP_TEXTS.not_a_record, 0);
+    if (head == head_state::unreadable)
+        return give_up(r, HELP_TEXTS.cannot_append, errno);
+    appending a{&r, r.file.size, true, 0};
+    with_signals_held(append_locked, &a);
+    if (a.error == 0)
+        return true;
+    say(r.voice, a.cut ? HELP_TEXTS.cannot_append : HELP_TEXTS.cannot_cut_back,
+        r.path, a.error);
+    r.failed = true;
+    return false;
+}
+
+void close_practice_record(practice_record& r)
+{
+    if (r.file.handle != -1)
+        close_record_file(r.file);
+}

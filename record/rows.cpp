@@ -1,0 +1,152 @@
+// A drill's questions as the record's rows, and the observer that gathers
+// them while the drill runs.
+#include <array>
+#include <string_view>
+
+#include "drill/texts.h"
+#include "record/record.h"
+
+namespace {
+
+// The signs as a spreadsheet shows them, whatever the console showed.
+constexpr std::array<std::string_view, OP_KIND_COUNT> UTF8_SIGNS = {
+    " + ", " - ", " \u00d7 ", " \u00f7 "};
+
+void put_number(csv_writer& w, long long value)
+{
+    std::array<char, 24> digits{};
+    std::size_t n = digits.size();
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative
+        ? 0ULL - static_cast<unsigned long long>(value)
+        : static_cast<unsigned long long>(value);
+    do {
+        digits[--n] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative)
+        digits[--n] = '-';
+    put_bytes(w, {digits.data() + n, digits.size() - n});
+}
+
+void put_question(csv_writer& w, const question_entry& q)
+{
+    put_number(w, q.left);
+    put_bytes(w, UTF8_SIGNS[static_cast<std::size_t>(q.kind)]);
+    put_number(w, q.right);
+}
+
+// The numbers read, single-spaced; ? for a token that was no number.
+void put_attempts(csv_writer& w, const question_entry& q)
+{
+    for (int n = 0; n < q.attempt_count; ++n) {
+        if (n > 0)
+            put_bytes(w, " ");
+        const attempt& a = q.attempts[static_cast<std::size_t>(n)];
+        if (a.number)
+            put_number(w, *a.number);
+        else
+            put_bytes(w, "?");
+    }
+}
+
+// Tenths of a second, rounded: 3.4.
+void put_seconds(csv_writer& w, const question_entry& q)
+{
+    if (q.attempt_count == 0)
+        return;
+    const long long tenths = (q.answered_ms - q.shown_ms + 50) / 100;
+    put_number(w, tenths / 10);
+    put_bytes(w, ".");
+    put_number(w, tenths % 10);
+}
+
+void put_row(csv_writer& w, const drill_context& c, const question_entry& q,
+             int question_no)
+{
+    put_field(w, c.started.data());
+    put_bytes(w, ",");
+    put_field(w, c.learner.text());
+    put_bytes(w, ",");
+    put_field(w, c.program);
+    put_bytes(w, ",");
+    put_number(w, c.settings.range);
+    put_bytes(w, ",");
+    put_field(w, c.settings.ops);
+    put_bytes(w, ",");
+    put_number(w, question_no);
+    put_bytes(w, ",");
+    put_question(w, q);
+    put_bytes(w, ",");
+    put_number(w, q.expected);
+    put_bytes(w, ",");
+    put_attempts(w, q);
+    put_bytes(w, ",");
+    put_number(w, q.points);
+    put_bytes(w, ",");
+    put_seconds(w, q);
+    put_bytes(w, CSV_LINE_END);
+}
+
+practice_record& record_of(void* context)
+{
+    return *static_cast<practice_record*>(context);
+}
+
+// The question being asked; nothing past the drill's ten, should a caller
+// ask more.
+question_entry* current(practice_record& r)
+{
+    if (r.entries.count >= QUESTION_COUNT)
+        return nullptr;
+    return &r.entries.questions[static_cast<std::size_t>(r.entries.count)];
+}
+
+void question_shown(void* context, const question& q)
+{
+    practice_record& r = record_of(context);
+    if (question_entry* entry = current(r))
+        *entry = {q.left, q.right, q.op_index, q.expected, {}, 0, 0,
+                  r.clock(), 0};
+}
+
+void attempt_read(void* context, const attempt& a)
+{
+    practice_record& r = record_of(context);
+    question_entry* entry = current(r);
+    if (entry == nullptr || entry->attempt_count == MAX_ATTEMPTS)
+        return;
+    entry->attempts[static_cast<std::size_t>(entry->attempt_count++)] = a;
+    entry->answered_ms = r.clock();
+}
+
+void question_ended(void* context, int points)
+{
+    practice_record& r = record_of(context);
+    if (question_entry* entry = current(r)) {
+        entry->points = points;
+        ++r.entries.count;
+    }
+}
+
+void drill_ended(void* context)
+{
+    append_drill(record_of(context));
+}
+
+}  // namespace
+
+void put_rows(csv_writer& w, const drill_context& context,
+              const drill_entries& entries)
+{
+    for (int n = 0; n < entries.count; ++n)
+        put_row(w, context, entries.questions[static_cast<std::size_t>(n)],
+                n + 1);
+}
+
+drill_observer record_observer(practice_record& record)
+{
+    record.entries = {};
+    return {question_shown, attempt_read, question_ended, drill_ended,
+            &record};
+}
