@@ -300,6 +300,10 @@ void play_command_line(input_bytes bytes)
         argv[argc++] = &argument_bytes[at];
 
     const command_line cmd = parse_command_line(static_cast<int>(argc), argv.data());
+    // A name taken in GBK is kept in UTF-8, and is still a name there.
+    if (cmd.learner &&
+        !learner_name_of(cmd.learner->text(), text_encoding::utf8))
+        fail("a learner's name not kept as a name", {cmd.learner->utf8.data()});
     if (cmd.action == program_action::drill)
         run_both(bytes, cmd.settings);
     else

@@ -44,16 +44,24 @@ int retrying(int result)
     return result == 0 ? 0 : errno;
 }
 
-// Flushes the folder that holds path (its entries, not its files).
-int sync_folder(const char* path, std::size_t folder_size)
+// The folder that holds path: "." for a name alone, "/" for one in the
+// root.
+std::string_view folder_of(std::string_view path)
 {
-    record_path folder{};
-    if (folder_size == 0)
-        folder_size = 1;  // the root
-    if (folder_size >= folder.size())
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return ".";
+    return {path.data(), slash == 0 ? 1 : slash};
+}
+
+// Flushes a folder's entries (not its files' data).
+int sync_folder(std::string_view folder)
+{
+    record_path name{};
+    if (folder.size() >= name.size())
         return ENAMETOOLONG;
-    std::memcpy(folder.data(), path, folder_size);
-    const int fd = open(folder.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::memcpy(name.data(), folder.data(), folder.size());
+    const int fd = open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     const int error = retrying(fsync(fd));
@@ -63,10 +71,15 @@ int sync_folder(const char* path, std::size_t folder_size)
     return error == EINVAL || error == EBADF ? 0 : error;
 }
 
-std::size_t folder_size_of(std::string_view path)
+// Some systems say EACCES or EROFS, not EEXIST, for a folder that is
+// already there in a place the user may not write to.
+bool is_folder(const char* path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? 0 : slash;
+    const int error = errno;
+    struct stat st {};
+    const bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    errno = error;
+    return folder;
 }
 
 bool stat_regular(const struct stat& st)
@@ -111,21 +124,19 @@ int default_record_path(record_path& path)
 int make_record_folders(const char* path)
 {
     const std::string_view whole = path;
-    const std::size_t folder_end = folder_size_of(whole);
+    const std::size_t folder_end = folder_of(whole).size();
     // Each folder on the way, from the first below the root.
-    for (std::size_t end = whole.find('/', 1); end != std::string_view::npos &&
-                                               end <= folder_end;
+    for (std::size_t end = whole.find('/', 1);
+         end != std::string_view::npos && end <= folder_end;
          end = whole.find('/', end + 1)) {
         record_path folder{};
         std::memcpy(folder.data(), path, end);
         if (mkdir(folder.data(), 0700) == 0) {
-            if (const int error = sync_folder(path, folder_size_of({path, end})))
+            if (const int error = sync_folder(folder_of({path, end})))
                 return error;
-        } else if (errno != EEXIST) {
+        } else if (errno != EEXIST && !is_folder(folder.data())) {
             return errno;
         }
-        if (end == folder_end)
-            break;
     }
     return 0;
 }
@@ -160,7 +171,7 @@ int open_record_file(const char* path, record_file& file)
     }
     file = {fd, st.st_size};
     if (created) {
-        if (const int error = sync_folder(path, folder_size_of(path))) {
+        if (const int error = sync_folder(folder_of(path))) {
             close(fd);
             file = {};
             return error;

@@ -2,11 +2,16 @@
 
 Every command a document shows that starts one of the programs is run in
 a clean folder, in the locale the document is written for, and must do
-what the document says of it. The other commands (building, installing,
-the tools) must name presets, folders and files that exist. The manual
-pages must format without a single warning."""
+what the document says of it: a drill with a learner writes its ten rows
+to the record the document names, and one without writes no file at all.
+The other commands (building, installing, the tools) must name presets,
+folders and files that exist. The records the documents show are what the
+programs write, and the manual pages must format without a single
+warning."""
 
+import csv
 import getopt
+import io
 import json
 import os
 import re
@@ -14,6 +19,7 @@ import shlex
 import shutil
 import subprocess
 import tempfile
+import unicodedata
 import unittest
 
 from drill_session import (DEADLINE, DRILL_FIXED, DRILL_SEEDED, EMULATOR,
@@ -31,9 +37,9 @@ class Example:
     document's word on what it does), where it stands and the locale its
     text implies."""
 
-    def __init__(self, document, line_number, line, lang, comment=None):
+    def __init__(self, document, line_number, line, lang, comment=None, windows=False):
         self.document, self.line_number, self.line = document, line_number, line
-        self.lang = lang
+        self.lang, self.windows = lang, windows
         if comment is None:
             line, comment = split_comment(line)
         self.command, self.comment = line, comment
@@ -103,7 +109,8 @@ def add_command(examples, document, number, line, lang):
 
 def man_examples(name, lang):
     """The `.Dl $ command` lines of the page's EXAMPLES, each with the
-    text line before it, which says what it does."""
+    text before it, which says what it does: its text lines and the
+    words of its macros (`.Pa ~/.local/state/drill/record.csv :`)."""
     examples, in_examples, said = [], False, []
     for number, line in enumerate(read(name).split("\n"), 1):
         if line.startswith(".Sh "):
@@ -113,23 +120,33 @@ def man_examples(name, lang):
             command = command[2:] if command.startswith("$ ") else command
             examples.append(Example(name, number, command, lang, comment=" ".join(said)))
             said = []
-        elif in_examples and not line.startswith("."):
-            said.append(roff_text(line.replace("\\(mu", "×").replace("\\[mu]", "×")))
+        elif in_examples:
+            words = line.partition(" ")[2] if line.startswith(".") else line
+            if words.strip():
+                said.append(roff_text(words.replace("\\(mu", "×").replace("\\[mu]", "×")))
     return examples
 
 
 def roff_text(text):
-    return text.replace("\\&", "").replace("\\-", "-").replace("\\e", "\\")
+    for escape in ("\\&", "\\:", "\\c"):
+        text = text.replace(escape, "")
+    return text.replace("\\-", "-").replace("\\e", "\\")
 
 
 def zip_readme_examples(name):
     """The zip's README.txt: a Chinese half, then an English one. Its
     commands are typed at the Windows command prompt, which has no `#`
-    comments: the options are a two-column list (command, then what it
-    does), and the text names a command inline ("type drill_fixed and
-    press Enter", "from a file: drill_fixed < answers.txt")."""
+    comments and takes a backslash as a path's separator: the options
+    are a two-column list (command, then what it does), examples stand
+    indented on their own lines under the text that says what they do,
+    and the text names a command inline ("type drill_fixed and press
+    Enter", "from a file: drill_fixed < answers.txt")."""
     examples, lang, options = [], CHINESE, False
     lines = read(name).split("\n")
+
+    def add(number, command):
+        examples.append(Example(name, number, command, lang, comment="", windows=True))
+
     for number, line in enumerate(lines, 1):
         underline = lines[number] if number < len(lines) else ""
         if line.startswith("drill @PROJECT_VERSION@") and number > 1:
@@ -140,13 +157,31 @@ def zip_readme_examples(name):
         if not line.strip():
             options = False
         elif options and line.startswith("drill_"):
-            command = re.split(r"\s{2,}", line.strip())[0]
-            examples.append(Example(name, number, command, lang, comment=""))
+            add(number, re.split(r"\s{2,}", line.strip())[0])
+        elif line.startswith("    ") and line.strip().startswith("drill_"):
+            add(number, line.strip())
         for match in re.finditer(
                 r"(?:type |输入 ?|[:：] ?)(drill_(?:fixed|seeded)(?: [^\s。]*[^\s.。])*?)"
                 r"(?= and |\s*后|[.。](?:\s|$))", line):
-            examples.append(Example(name, number, match.group(1), lang, comment=""))
+            add(number, match.group(1))
     return examples
+
+
+def csv_blocks(name):
+    """(line number, text) of each ```csv fence of a Markdown document."""
+    blocks, lines = [], read(name).split("\n")
+    for number, line in enumerate(lines, 1):
+        if line.strip() == "```csv":
+            end = next(k for k in range(number, len(lines)) if lines[k].strip() == "```")
+            blocks.append((number + 1, "\n".join(l.strip() for l in lines[number:end]) + "\n"))
+    return blocks
+
+
+def man_record_columns(name):
+    """The columns a manual page lists for the record, in its order."""
+    fields = HEADER.split(",")
+    return [line.split()[2] for line in read(name).split("\n")
+            if line.startswith(".It Li ") and line.split()[2] in fields]
 
 
 def read(name):
@@ -175,30 +210,59 @@ def distinct_questions(n, ops):
     return sum(counts[k] for k in set(ops.replace("*", "x")))
 
 
+SHORT_OPTIONS = "hr:o:l:"
+LONG_OPTIONS = ["help", "version", "range=", "ops=", "learner=", "record="]
+LONG_NAME = {"-h": "--help", "-r": "--range", "-o": "--ops", "-l": "--learner"}
+
+
+def read_options(args):
+    """{long name: value} of args as the programs read them, or None when
+    they are no command line of theirs."""
+    try:
+        options, rest = getopt.getopt(args, SHORT_OPTIONS, LONG_OPTIONS)
+    except getopt.GetoptError:
+        return None
+    names = [LONG_NAME.get(o, o) for o, _ in options]
+    if rest or len(names) != len(set(names)):
+        return None
+    return dict(zip(names, (v for _, v in options)))
+
+
+def is_name(name):
+    return (1 <= len(name) <= 40 and name == name.strip()
+            and not any(unicodedata.category(c) == "Cc" for c in name))
+
+
 def expected_outcome(args):
     """What the programs make of args, read as they read them: ("help",),
     ("version",), ("usage",) or ("drill", range, kinds)."""
-    try:
-        options, rest = getopt.getopt(args, "hr:o:", ["help", "version", "range=", "ops="])
-    except getopt.GetoptError:
+    settings = read_options(args)
+    if settings is None:
         return ("usage",)
-    names = [{"-h": "--help", "-r": "--range", "-o": "--ops"}.get(o, o) for o, _ in options]
-    if rest or len(names) != len(set(names)):
-        return ("usage",)
-    settings = {"--range": "50", "--ops": "+-"}
-    settings.update((o, v) for o, v in zip(names, (v for _, v in options)))
-    n, ops = settings["--range"], settings["--ops"]
+    n, ops = settings.get("--range", "50"), settings.get("--ops", "+-")
     if not re.fullmatch(r"[0-9]+", n) or not 1 <= int(n) <= 1000:
         return ("usage",)
     if not ops or any(c not in KINDS for c in ops):
         return ("usage",)
     if distinct_questions(int(n), ops) < 10:
         return ("usage",)
-    if "--help" in names:
+    learner = settings.get("--learner")
+    if learner is None and "--record" in settings or learner is not None and not is_name(learner):
+        return ("usage",)
+    if "--help" in settings:
         return ("help",)
-    if "--version" in names:
+    if "--version" in settings:
         return ("version",)
     return ("drill", int(n), ops)
+
+
+def record_asked(args):
+    """(learner, --record's file or None) of a drill's args; None without
+    a learner."""
+    settings = read_options(args)
+    if "--learner" not in settings:
+        return None
+    return settings["--learner"], settings.get("--record")
 
 
 KINDS_SAID = [(("times table", "multiplication", "乘法"), "x"),
@@ -220,6 +284,52 @@ def keeps_to_rule(left, sign, right, n, ops):
     if kind == "x":
         return left <= n and right <= n
     return 1 <= right <= n and left % right == 0 and left // right <= n
+
+
+# --- The record ----------------------------------------------------------
+
+HEADER = "started,learner,program,range,ops,question_no,question,answer,attempts,points,seconds"
+BOM, CRLF = b"\xef\xbb\xbf", b"\r\n"
+STARTED = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d")
+RESULT_OF = {"+": lambda a, b: a + b, "-": lambda a, b: a - b, "×": lambda a, b: a * b,
+             "÷": lambda a, b: a // b if b and a % b == 0 else None}
+# A record a document names, as a path or a file name: `~/.local/state/
+# drill/record.csv`, `class.csv`.
+NAMED_RECORD = re.compile(r"[^\s\"“”'‘’()（），,:：]+\.csv\b")
+
+
+def record_rows(text):
+    """The rows of a record's text (the mark taken off) by the header's names."""
+    return list(csv.DictReader(io.StringIO(text, newline="")))
+
+
+def row_faults(row):
+    """What is wrong with one row of a record in itself: the form of its
+    time, its question's result, its points for the attempts read, the
+    seconds they took."""
+    faults = []
+    if not STARTED.fullmatch(row["started"]):
+        faults.append(f"started {row['started']!r}")
+    if row["question_no"] not in [str(k) for k in range(1, 11)]:
+        faults.append(f"question_no {row['question_no']!r}")
+    question = re.fullmatch(r"(\d+) ([-+×÷]) (\d+)", row["question"])
+    if not question:
+        return faults + [f"question {row['question']!r}"]
+    result = RESULT_OF[question[2]](int(question[1]), int(question[3]))
+    if row["answer"] != str(result):
+        faults.append(f"answer {row['answer']!r} to {row['question']!r}")
+    attempts = row["attempts"].split(" ") if row["attempts"] else []
+    if len(attempts) > 3 or not all(re.fullmatch(r"\?|-?\d+", a) for a in attempts):
+        faults.append(f"attempts {row['attempts']!r}")
+    right_at = attempts.index(row["answer"]) if row["answer"] in attempts else None
+    if right_at is not None and right_at != len(attempts) - 1:
+        faults.append(f"attempts {row['attempts']!r} go on after the right answer")
+    points = "0" if right_at is None else str((10, 7, 5)[min(right_at, 2)])
+    if row["points"] != points:
+        faults.append(f"points {row['points']!r} for attempts {row['attempts']!r}")
+    if not re.fullmatch(r"\d+\.\d" if attempts else "", row["seconds"]):
+        faults.append(f"seconds {row['seconds']!r} for attempts {row['attempts']!r}")
+    return faults
 
 
 # --- Running one ---------------------------------------------------------
@@ -244,6 +354,34 @@ class CleanFolder:
         else:
             os.symlink(program, link)
 
+    def rooted(self, word):
+        """word, or the value of a `--name=value` word, with a path the
+        document names outside the folder moved into it: `~/` is the home
+        the run is given (the folder itself), and an absolute path (a
+        drive's too, as `E:/class.csv`) is made under the folder, its own
+        folder created, as a USB stick is there before the drill runs."""
+        prefix, value = re.fullmatch(r"(--[\w-]+=)?(.*)", word, re.DOTALL).groups()
+        if value.startswith("~/"):
+            value = os.path.join(self.path, value[2:])
+        elif re.match(r"/|[A-Za-z]:/", value):
+            value = os.path.join(self.path, value.replace(":", "", 1).lstrip("/"))
+            os.makedirs(os.path.dirname(value), exist_ok=True)
+        return (prefix or "") + value
+
+    def contents(self):
+        """{path in the folder: (mode, bytes of a file or None)}"""
+        found = {}
+        for folder, dirs, files in os.walk(self.path):
+            for entry in dirs + files:
+                path = os.path.join(folder, entry)
+                mode = os.lstat(path).st_mode
+                data = None
+                if entry in files and not os.path.islink(path):
+                    with open(path, "rb") as f:
+                        data = f.read()
+                found[os.path.relpath(path, self.path)] = (mode, data)
+        return found
+
     def close(self):
         shutil.rmtree(self.path, ignore_errors=True)
         shutil.rmtree(self.bin, ignore_errors=True)
@@ -252,7 +390,9 @@ class CleanFolder:
 def run_in(folder, command, lang):
     """Runs the command line as a shell would, with standard input empty
     unless it says otherwise and no terminal at all: the drill then ends
-    after its verdict instead of waiting for a key."""
+    after its verdict instead of waiting for a key. The folder is its home
+    and XDG_STATE_HOME is unset, so that the default record is made there,
+    never in the real home."""
     env = {"PATH": folder.bin + os.pathsep + os.environ["PATH"], "LANG": lang,
            "TZ": "UTC", "HOME": folder.path}
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
@@ -304,7 +444,7 @@ class Checker:
             self.test.fail(f"{example}: an explanation without `#` before it"
                            " is part of the command when pasted")
         for part in re.split(r"\s*&&\s*", example.command):
-            words = shlex.split(part)
+            words = shlex.split(part.replace("\\", "/") if example.windows else part)
             program = program_part(words)
             if program:
                 self.run_program(example, *program)
@@ -326,9 +466,18 @@ class Checker:
             answers = None
             if stdin:
                 answers = self.answers_file(folder, name, stdin, expected)
-            status, out, err = run_in(folder, shlex.join([*assignments, as_typed, *args]) +
+            run_args = [folder.rooted(arg) for arg in args]
+            before = folder.contents()
+            status, out, err = run_in(folder, shlex.join([*assignments, as_typed, *run_args]) +
                                       (f" < {shlex.quote(stdin)}" if stdin else ""),
                                       example.lang)
+            after = folder.contents()
+            written = {path: found for path, found in after.items() if before.get(path) != found}
+            record = None
+            if expected[0] == "drill" and record_asked(args):
+                named = record_asked(run_args)[1]
+                record = os.path.relpath(os.path.join(folder.path, named), folder.path) \
+                    if named else os.path.join(".local", "state", "drill", "record.csv")
         finally:
             folder.close()
         text, errors = decoded(out), decoded(err)
@@ -346,7 +495,7 @@ class Checker:
         elif kind == "help":
             self.test.assertEqual((status, err), (0, b""), where)
             self.test.assertIn(name, text, where)
-            for option in ("-r", "-o", "--help", "--version"):
+            for option in ("-r", "-o", "-l", "--learner", "--record", "--help", "--version"):
                 self.test.assertIn(option, text, where)
             lang = example.lang
             for variable in ("LANG", "LC_MESSAGES", "LC_ALL"):  # the last wins
@@ -358,6 +507,46 @@ class Checker:
         else:
             self.check_drill(where, status, text, errors, expected, answers)
             self.check_what_is_said(example, expected)
+        if kind != "drill" or not record:
+            self.test.assertEqual(sorted(written), [], f"{where}: files written")
+        else:
+            self.check_record(example, where, written, record, name, args, text)
+
+    def check_record(self, example, where, written, record, name, args, text):
+        """The ten rows of the drill shown in text, in a record that was not
+        there before: new, in folders of its own where it is the default,
+        private to the user, and the one the document names."""
+        learner, named = record_asked(args)
+        made = [os.path.dirname(record)] if not named else []
+        while made and os.path.dirname(made[-1]):
+            made.append(os.path.dirname(made[-1]))
+        self.test.assertEqual(sorted(written), sorted([record, *made]), f"{where}: files written")
+        for folder in made:
+            self.test.assertEqual(oct(written[folder][0] & 0o7777), oct(0o700),
+                                  f"{where}: the mode of {folder}")
+        mode, data = written[record]
+        self.test.assertEqual(oct(mode & 0o7777), oct(0o600), f"{where}: the record's mode")
+        header = BOM + HEADER.encode() + CRLF
+        self.test.assertEqual(data[:len(header)], header, f"{where}: the record's start")
+        self.test.assertTrue(data.endswith(CRLF) and data.count(b"\n") == data.count(CRLF),
+                             f"{where}: line ends in {data!r}")
+        rows = record_rows(data[len(BOM):].decode("utf-8"))
+        shown = [f"{left} {sign} {right}" for left, sign, right in QUESTION.findall(text)]
+        self.test.assertEqual([row["question"] for row in rows], shown, f"{where}: the questions")
+        ops = read_options(args).get("--ops", "+-")
+        n = read_options(args).get("--range", "50")
+        for number, row in enumerate(rows, 1):
+            self.test.assertEqual(row_faults(row), [], f"{where}: row {number}, {row}")
+            self.test.assertEqual(
+                (row["learner"], row["program"], row["range"], row["ops"], row["question_no"]),
+                (learner, name, str(int(n)), ops, str(number)), f"{where}: row {number}")
+        self.test.assertEqual({row["started"][-6:] for row in rows}, {"+00:00"},
+                              f"{where}: the time, in UTC")
+        self.test.assertEqual(len({row["started"] for row in rows}), 1, f"{where}: one drill")
+        for said in NAMED_RECORD.findall(example.comment):
+            said = said[2:] if said.startswith("~/") else said.lstrip("/")
+            self.test.assertTrue(("/" + record).endswith("/" + said),
+                                 f"{where}: the document names {said}, the rows went to {record}")
 
     def check_what_is_said(self, example, expected):
         """The range and kinds the document names are the ones asked for."""
@@ -534,10 +723,64 @@ class ReadingTheDocuments(unittest.TestCase):
             (["-r", "10", "10"], ("usage",)),
             (["-r", "10", "-r", "10"], ("usage",)),
             (["-o", "q"], ("usage",)),
+            (["-l", "小明"], ("drill", 50, "+-")),
+            (["-lMing", "-r", "10"], ("drill", 10, "+-")),
+            (["--learner=Ming", "--rec", "class.csv"], ("drill", 50, "+-")),
+            (["-l", "小" * 40], ("drill", 50, "+-")),
+            (["--record", "class.csv"], ("usage",)),
+            (["-l", ""], ("usage",)),
+            (["-l", " Ming"], ("usage",)),
+            (["-l", "Ming "], ("usage",)),
+            (["-l", "M\ting"], ("usage",)),
+            (["-l", "x" * 41], ("usage",)),
+            (["-l", "Ming", "-l", "Ming"], ("usage",)),
         ]
         for args, expected in cases:
             with self.subTest(args=args):
                 self.assertEqual(expected_outcome(args), expected)
+
+    def test_the_record_asked_for(self):
+        cases = [([], None), (["-r", "10"], None), (["-l", "Ming"], ("Ming", None)),
+                 (["-lMing", "--rec=c.csv"], ("Ming", "c.csv")),
+                 (["--record", "/media/usb/c.csv", "--learner", "小明"],
+                  ("小明", "/media/usb/c.csv"))]
+        for args, expected in cases:
+            with self.subTest(args=args):
+                self.assertEqual(record_asked(args), expected)
+
+    def test_paths_moved_into_the_clean_folder(self):
+        folder = CleanFolder()
+        try:
+            root = folder.path
+            cases = [("c.csv", "c.csv"), ("-r", "-r"), ("~/c.csv", f"{root}/c.csv"),
+                     ("/media/usb/c.csv", f"{root}/media/usb/c.csv"),
+                     ("--record=/media/usb/c.csv", f"--record={root}/media/usb/c.csv"),
+                     ("E:/班级/c.csv", f"{root}/E/班级/c.csv")]
+            for word, expected in cases:
+                with self.subTest(word=word):
+                    self.assertEqual(folder.rooted(word), expected)
+            for made in ("media/usb", "E/班级"):
+                self.assertTrue(os.path.isdir(os.path.join(root, made)), made)
+        finally:
+            folder.close()
+
+    def test_rows_that_hold_together(self):
+        row = dict(zip(HEADER.split(","), ["2026-12-23T09:30:05+08:00", "小明", "drill_fixed",
+                                          "10", "x", "2", "2 × 1", "2", "3 ? 2", "5", "11.8"]))
+        self.assertEqual(row_faults(row), [])
+        faults = [({"started": "2026-12-23 09:30:05"}, "started"),
+                  ({"question_no": "11"}, "question_no"), ({"question": "2 x 1"}, "question"),
+                  ({"answer": "3", "attempts": "1 ? 3"}, "answer"), ({"points": "7"}, "points"),
+                  ({"attempts": "2 2", "points": "10"}, "go on after"),
+                  ({"attempts": "3 3 3 3", "points": "0"}, "attempts"),
+                  ({"attempts": "", "points": "0"}, "seconds"), ({"seconds": "11"}, "seconds"),
+                  ({"question": "7 ÷ 0", "answer": "0", "attempts": "", "points": "0", "seconds": ""},
+                   "answer")]
+        for change, fault in faults:
+            with self.subTest(change=change):
+                found = row_faults({**row, **change})
+                self.assertEqual(len(found), 1, found)
+                self.assertIn(fault, found[0])
 
     def test_questions_keep_to_their_rule(self):
         cases = [((3, "+", 7, "+-"), True), ((3, "+", 8, "+-"), False),
@@ -548,6 +791,37 @@ class ReadingTheDocuments(unittest.TestCase):
         for (left, sign, right, ops), expected in cases:
             with self.subTest(question=(left, sign, right, ops)):
                 self.assertEqual(keeps_to_rule(left, sign, right, 10, ops), expected)
+
+
+class RecordsShown(unittest.TestCase):
+    """The records the documents show are what the programs write: their
+    header, and rows that hold together, drill_fixed's with the questions
+    it asks."""
+
+    def test_samples_in_the_readmes(self):
+        for name in ("README.md", "README.zh-CN.md"):
+            blocks = csv_blocks(name)
+            self.assertTrue(blocks, f"{name} shows no record")
+            for number, text in blocks:
+                with self.subTest(document=name, line=number):
+                    self.assertEqual(text.split("\n")[0], HEADER)
+                    for row in record_rows(text):
+                        self.assertEqual(row_faults(row), [], row)
+                        if row["program"] == "drill_fixed":
+                            asked, _ = questions_for_seed(1, int(row["range"]), row["ops"])[
+                                int(row["question_no"]) - 1]
+                            self.assertEqual(row["question"] + " = \n", asked, row)
+
+    def test_the_header_wherever_it_is_written(self):
+        for name in DOCUMENTS:
+            for header in re.findall(r"started,learner[a-z_,]*", read(name)):
+                with self.subTest(document=name):
+                    self.assertEqual(header, HEADER)
+
+    def test_the_columns_the_manual_pages_list(self):
+        for name in MANUAL_PAGES:
+            with self.subTest(page=name):
+                self.assertEqual(man_record_columns(name), HEADER.split(","))
 
 
 # --- The manual pages ------------------------------------------------------
