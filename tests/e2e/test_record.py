@@ -22,7 +22,7 @@ import unittest
 from drill_session import (DEADLINE, DRILL_FIXED, DRILL_SEEDED, Drill,
                            answers_for, program_command, questions_for_seed,
                            transcript)
-from test_command_line import TRY_HELP, USAGE_ERROR, system_reason
+from test_command_line import CLOSED_STDOUT, TRY_HELP, USAGE_ERROR, reasons_for, system_reason
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
 
@@ -128,14 +128,9 @@ def as_a_user():
 
 def file_size_limit(size):
     """A wrapper that starts the program with a file-size limit of size
-    bytes, SIGXFSZ at its default (Python itself ignores it)."""
-    return (sys.executable, "-c",
-            "import os, resource, signal, sys\n"
-            "size = int(sys.argv[1])\n"
-            "resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))\n"
-            "signal.signal(signal.SIGXFSZ, signal.SIG_DFL)\n"
-            "signal.signal(signal.SIGPIPE, signal.SIG_DFL)\n"
-            "os.execvp(sys.argv[2], sys.argv[2:])\n", str(size))
+    bytes (not a Python one: Python ignores SIGXFSZ and changes the C
+    locale for whatever it starts)."""
+    return ("prlimit", f"--fsize={size}:{size}")
 
 
 def frozen_clock(*when):
@@ -503,7 +498,7 @@ class RecordPlace(RecordTest):
                 record = os.path.relpath(path, self.place.root)
                 expected = {record: (stat.S_IFREG, 0o600)}
                 folder = os.path.dirname(record)
-                while folder not in before:
+                while folder and folder not in before:
                     expected[folder] = (stat.S_IFDIR, 0o700)
                     folder = os.path.dirname(folder)
                 self.assertEqual({p: v[:2] for p, v in snapshot(self.place.root).items()
@@ -577,6 +572,7 @@ class Rows(RecordTest):
             ("C.UTF-8", "小明丂".encode(), "小明丂"),
             ("C.UTF-8", b"a" * 40, "a" * 40),
             ("C.UTF-8", "小".encode() * 40, "小" * 40),
+            ("C.UTF-8", "\U0001f600".encode() * 40, "\U0001f600" * 40),
             ("zh_CN.GBK", "小".encode("gbk") * 40, "小" * 40),
             ("C", "小".encode("gbk") * 40, "小" * 40),
         ]
@@ -599,6 +595,18 @@ class Rows(RecordTest):
                 self.assert_record_is(read(path), NEW_RECORD,
                                       drill_rows(held, FIXED_QUESTIONS, [[]] * 10))
 
+    def test_input_that_cannot_be_read_is_no_attempt(self):
+        # Standard input closed: the record, opened, must not stand in for it.
+        before = NEW_RECORD + earlier_rows()
+        write(self.place.default_record, before, 0o600)
+        with self.drill(["-l", "Ann"], stdin="closed", stdout="pipe",
+                        controlling_tty=False) as drill:
+            self.assertEqual(drill.wait(), 1)
+            self.assertIn(b"cannot read standard input", drill.terminal.bytes())
+            self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, [3] * 10))
+        self.assert_record_is(read(self.place.default_record), before,
+                              drill_rows("Ann", FIXED_QUESTIONS, [[]] * 10))
+
     def test_a_name_with_a_comma_or_a_quote_is_quoted(self):
         cases = [("Ann, Bob", '"Ann, Bob"'), ('say "hi"', '"say ""hi"""'),
                  ('"', '""""'), (",", '","'), ('小明,"乖"', '"小明,""乖"""')]
@@ -614,6 +622,30 @@ class Rows(RecordTest):
                     after_started = line.split(b",", 1)[1]
                     self.assertTrue(after_started.startswith(
                         quoted.encode() + b",drill_fixed,"), line)
+
+
+class FailuresInChinese(RecordTest):
+    def test_in_the_users_language_the_reason_too(self):
+        in_a_file = self.place.path("notes.txt", "record.csv")
+        write(self.place.path("notes.txt"), b"not a folder\n")
+        for lang, encoding in (("zh_CN.UTF-8", "utf-8"), ("zh_CN.GBK", "gbk")):
+            with self.subTest(lang=lang):
+                status, out, err = self.run_drill(
+                    ["-l", "Ann", "--record", in_a_file], lang=lang)
+                self.assertEqual((status, out), (1, b""))
+                start = "drill_fixed：".encode(encoding)
+                self.assertTrue(err.startswith(start), err)
+                self.assertEqual(err.count(b"\n"), 1, err)
+                self.assertIn(os.fsencode(in_a_file), err)
+                self.assertTrue(any(err.endswith(reason + b"\n")
+                                    for reason in reasons_for(errno.ENOTDIR, lang)), err)
+                status, out, err = self.run_drill(["-l", "Ann"], lang=lang,
+                                                  env={"HOME": None,
+                                                       "XDG_STATE_HOME": None})
+                self.assertEqual((status, out), (1, b""))
+                self.assertTrue(err.startswith(start), err)
+                self.assertEqual(err.count(b"\n"), 1, err)
+                self.assertIn(b"--record", err)
 
 
 class NoLearner(RecordTest):
@@ -668,6 +700,15 @@ class UsageErrors(RecordTest):
             ("C.UTF-8", ["-l", b"Ann\xff"], [b"'-l'"]),
             ("C.UTF-8", ["-l", "小明".encode("gbk")], [b"'-l'"]),
             ("C.UTF-8", ["-l", "小明".encode()[:-1]], [b"'-l'"]),
+            ("C.UTF-8", ["-l", b"\xf4\x90\x80\x80"], [b"'-l'"]),  # past U+10FFFF
+            ("C.UTF-8", ["-l", b"\xed\xa0\x80"], [b"'-l'"]),  # a surrogate
+            ("C.UTF-8", ["-l", b"\xc1\x81"], [b"'-l'"]),  # A, overlong
+            ("C.UTF-8", ["-l", "\u0085"], [b"'-l'"]),  # a control of Latin-1's
+            # The wide space a Chinese input method types is a space too.
+            ("C.UTF-8", ["-l", "\u3000Ann"], [b"'-l'", "\u3000Ann".encode()]),
+            ("C.UTF-8", ["-l", "Ann\u3000"], [b"'-l'", "Ann\u3000".encode()]),
+            ("C", ["-l", "\u3000Ann".encode("gbk")], [b"'-l'"]),
+            ("C.UTF-8", ["-l", "\U0001f600" * 41], [b"'-l'"]),
             ("C", ["-l", b"Ann\xff"], [b"'-l'"]),
             ("C", ["-l", b"Ann\x81"], [b"'-l'"]),
             ("C", ["-l", b"\x81\x7f"], [b"'-l'"]),
@@ -765,23 +806,33 @@ class NoVerdict(RecordTest):
         before = NEW_RECORD + earlier_rows()
         full = os.open("/dev/full", os.O_WRONLY)
         self.addCleanup(os.close, full)
-        # (how it ends, its status)
-        for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, None):
-            with self.subTest(signal=sig):
+        # (how it ends: a signal on the fifth question, or the output lost;
+        # its status)
+        ways = [(signal.SIGTERM, -signal.SIGTERM), (signal.SIGINT, -signal.SIGINT),
+                (signal.SIGHUP, -signal.SIGHUP), ("a full device", 1),
+                ("a closed output", 1)]
+        for way, status in ways:
+            with self.subTest(way=way):
                 self.place = Place(self)
                 write(self.place.default_record, before, 0o600)
-                lost = sig is None
-                with self.drill(["-l", "Ann"], stdin="pipe",
-                                stdout=full if lost else "pipe",
-                                answers=answers_for(FIXED_QUESTIONS, ALL_RIGHT)
-                                if lost else None,
-                                controlling_tty=False) as drill:
-                    if not lost:
+                options = {"stdout": "pipe", "answers": None}
+                if way == "a full device":
+                    options = {"stdout": full}
+                elif way == "a closed output":
+                    options = {"wrapper": CLOSED_STDOUT}
+                with self.drill(["-l", "Ann"], stdin="pipe", controlling_tty=False,
+                                **{"answers": answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                                   **options}) as drill:
+                    if isinstance(way, signal.Signals):
                         give(drill, answers_for(FIXED_QUESTIONS[:4], ALL_RIGHT[:4]))
                         drill.wait_for_output(FIXED_QUESTIONS[4][0].encode())
-                        drill.signal(sig)
-                    self.assertEqual(drill.wait(), 1 if lost else -sig)
+                        drill.signal(way)
+                    ended = drill.wait()
                 self.assertEqual(read(self.place.default_record), before)
+                self.assertEqual(ended, status)
+                if not isinstance(way, signal.Signals):
+                    self.assertIn(b"cannot write to standard output",
+                                  drill.terminal.bytes())
 
 
 class InATerminal(RecordTest):
@@ -821,7 +872,7 @@ class InATerminal(RecordTest):
                     self.assertEqual(drill.attrs(), drill.initial_attrs)
                     said = drill.terminal.bytes().replace(b"\r\n", b"\n")
                 self.assert_said_once(said, os.fsencode(path),
-                                      system_reason(errno.EFBIG) + b"\n")
+                                      system_reason(errno.EFBIG))
                 self.assertEqual(read(path), before)
                 self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o640)
 
