@@ -19,10 +19,11 @@ import sys
 import tempfile
 import unittest
 
-from drill_session import (DEADLINE, DRILL_FIXED, DRILL_SEEDED, Drill,
+from drill_session import (DEADLINE, DRILL_FIXED, DRILL_SEEDED, EMULATOR, Drill,
                            answers_for, program_command, questions_for_seed,
                            transcript)
-from test_command_line import CLOSED_STDOUT, TRY_HELP, USAGE_ERROR, reasons_for, system_reason
+from test_command_line import (CLOSED_STDOUT, TRY_HELP, USAGE_ERROR, reasons_for,
+                               system_reason)
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
 
@@ -147,12 +148,26 @@ def locale_installed(lang):
     return lang.lower().replace("-", "") in installed.split()
 
 
+@functools.lru_cache(maxsize=None)
+def gbk_names_convert():
+    """Whether the programs take a GBK name: natively they must; under an
+    emulator the target's C library may have no GBK converter (a cross
+    sysroot ships no gconv modules), and only there is it asked."""
+    if not EMULATOR:
+        return True
+    done = subprocess.run(program_command(DRILL_FIXED, ["-l", "小".encode("gbk"),
+                                                        "--version"]),
+                          env={"PATH": os.environ["PATH"], "LANG": "C"},
+                          capture_output=True, timeout=DEADLINE)
+    return done.returncode == 0
+
+
 def lock_waiting(path):
     """Whether anyone waits for a lock on the file at path: /proc/locks
     shows a waiting request with "->", its file as device:inode."""
     inode = f":{os.stat(path).st_ino}"
     with open("/proc/locks") as locks:
-        return any("->" in line and any(field.endswith(inode) for field in line.split())
+        return any("->" in line and any(f.endswith(inode) for f in line.split())
                    for line in locks)
 
 
@@ -394,8 +409,8 @@ RECORD_STATES = [
     ("in a folder that is a file", _under_a_file, "refused", errno.ENOTDIR, False),
     ("the default record's folder a file", _default_under_a_file, "refused",
      NO_ERRNO, False),
-    ("in a folder that is not there", lambda place: place.path("nowhere", "record.csv"),
-     "refused", errno.ENOENT, False),
+    ("in a folder that is not there",
+     lambda place: place.path("nowhere", "record.csv"), "refused", errno.ENOENT, False),
     ("a FIFO", _fifo, "refused", NO_ERRNO, False),
     ("a FIFO that someone reads", _fifo_being_read, "refused", NO_ERRNO, False),
     ("a device", lambda place: "/dev/null", "refused", NO_ERRNO, False),
@@ -582,6 +597,9 @@ class Rows(RecordTest):
             if lang.startswith("zh_CN") and not locale_installed(lang):
                 continue  # not generated on this machine; CI generates them
             with self.subTest(form=form, lang=lang, name=typed):
+                if "UTF-8" not in lang and not typed.isascii() and \
+                        not gbk_names_convert():
+                    self.skipTest("the target's C library has no GBK converter")
                 self.place = Place(self)
                 record = self.place.path("record.csv")
                 path = record if "{record}" in "".join(form) else \
