@@ -12,9 +12,10 @@ bool is_control(char32_t c)
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
-bool is_surrogate(char32_t c)
+// A surrogate, or past the last code point (F4 90 80 80 decodes to one).
+bool is_no_character(char32_t c)
 {
-    return c >= 0xd800 && c <= 0xdfff;
+    return (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff;
 }
 
 // The ASCII space, the no-break space and the ideographic space that a
@@ -31,7 +32,7 @@ bool well_formed(std::string_view utf8)
     for (std::size_t at = 0; at < utf8.size();) {
         const utf8_char c = decode_utf8(utf8.data() + at, utf8.size() - at);
         if (c.code_point == 0 || is_control(c.code_point) ||
-            is_surrogate(c.code_point))
+            is_no_character(c.code_point))
             return false;
         if (characters == 0 && is_space(c.code_point))
             return false;

@@ -272,12 +272,13 @@ const std::vector<parse_case> BAD_LEARNERS = {
     {{"-l", "\x1b[31m"}, wrong(bad_learner, "-l", "\x1b[31m")},
     {{"-l", FORTY_ONE.c_str()}, wrong(bad_learner, "-l", FORTY_ONE)},
     // Not UTF-8: GBK bytes, a lone continuation, an overlong form, a
-    // surrogate, a character cut short.
+    // surrogate, a character cut short, one past U+10FFFF.
     {{"-l", "\xd0\xa1\xc3\xf7"}, wrong(bad_learner, "-l", "\xd0\xa1\xc3\xf7")},
     {{"-l", "\x80"}, wrong(bad_learner, "-l", "\x80")},
     {{"-l", "\xc0\xaf"}, wrong(bad_learner, "-l", "\xc0\xaf")},
     {{"-l", "\xed\xa0\x80"}, wrong(bad_learner, "-l", "\xed\xa0\x80")},
     {{"-l", "\xe5\xb0"}, wrong(bad_learner, "-l", "\xe5\xb0")},
+    {{"-l", "\xf4\x90\x80\x80"}, wrong(bad_learner, "-l", "\xf4\x90\x80\x80")},
     {{"-l"}, wrong(needs_value, "-l", "")},
     {{"--record"}, wrong(needs_value, "--record", "")},
     {{"-l", "A", "-l", "B"}, wrong(given_twice, "-l", "B")},
