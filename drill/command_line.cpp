@@ -138,6 +138,8 @@ struct reader {
     {
         if (cmd.record != nullptr)
             return complain(usage_complaint::given_twice, use.option, use.value);
+        if (use.value.empty())
+            return complain(usage_complaint::needs_value, use.option, {});
         cmd.record = use.value.data();  // optarg: the rest of an argument
         return true;
     }

@@ -130,6 +130,11 @@ constexpr help_texts HELP_TEXTS = {
         "%p: could not add this drill to the practice record '%v': %s; nor cut it back, so its last line may be part of a row\n",
         both_encodings<"%p：无法把这次练习写进练习记录“%v”：%s；也没能恢复原样，最后一行可能不完整\n">(),
     },
+    // waiting_for_record
+    {
+        "%p: waiting for the practice record '%v', which another program has locked\n",
+        both_encodings<"%p：练习记录“%v”正被别的程序锁定，等它用完\n">(),
+    },
     // not_regular_file
     {
         "not a regular file",

@@ -29,6 +29,7 @@ struct help_texts {
     help_text not_a_record;
     help_text cannot_append;
     help_text cannot_cut_back;
+    help_text waiting_for_record;
     help_text not_regular_file;    // a reason
 };
 

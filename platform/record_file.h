@@ -15,6 +15,8 @@ using record_path = std::array<char, RECORD_PATH_SIZE>;
 // Not an errno value: the path names something that is not a regular file
 // (a FIFO, a device, a folder).
 inline constexpr int RECORD_NOT_REGULAR = -1;
+// Nor this: another program holds the lock, and the caller did not wait.
+inline constexpr int RECORD_LOCKED = -2;
 
 struct record_file {
     std::intptr_t handle = -1;  // a descriptor, or a HANDLE
@@ -40,9 +42,10 @@ int open_record_file(const char* path, record_file& file);
 // Closes file; returns 0 or the error close reported.
 int close_record_file(record_file& file);
 
-// Waits for the exclusive lock on the whole file (released by closing),
-// then updates file.size. Returns 0 or errno.
-int lock_record_file(record_file& file);
+// Takes the exclusive lock on the whole file (released by closing),
+// waiting for it if wait is set, then updates file.size. Returns 0,
+// RECORD_LOCKED (another program holds it and wait is not set) or errno.
+int lock_record_file(record_file& file, bool wait);
 
 // Whether path still names the file that is open (device and inode, or
 // volume and file index): false when it was renamed over or removed.

@@ -32,6 +32,8 @@ bool join(record_path& path, std::string_view a, std::string_view b,
         return false;
     char* at = path.data();
     for (const std::string_view piece : {a, b, c}) {
+        if (piece.empty())
+            continue;  // its data may be null
         std::memcpy(at, piece.data(), piece.size());
         at += piece.size();
     }
@@ -39,7 +41,7 @@ bool join(record_path& path, std::string_view a, std::string_view b,
     return true;
 }
 
-int retrying(int result)
+int status_of(int result)
 {
     return result == 0 ? 0 : errno;
 }
@@ -64,7 +66,7 @@ int sync_folder(std::string_view folder)
     const int fd = open(name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    const int error = retrying(fsync(fd));
+    const int error = status_of(fsync(fd));
     close(fd);
     // Some file systems cannot flush a folder; the entry is then as safe
     // as they make it.
@@ -102,6 +104,38 @@ struct file_size_signal_ignored {
     file_size_signal_ignored(const file_size_signal_ignored&) = delete;
     file_size_signal_ignored& operator=(const file_size_signal_ignored&) = delete;
 };
+
+// Opened without blocking (a FIFO put there since it was looked at must
+// not hang the drill), and never as standard input, output or error: with
+// one of those closed, the record would take its place, and the drill's
+// own text would go into it.
+int open_descriptor(const char* path, int creating)
+{
+    const int fd = open(path, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY |
+                                  O_CLOEXEC | creating,
+                        0600);
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return moved;
+}
+
+// A regular file, from now on read and written as one blocks on (a lease
+// another program holds is then waited for).
+int checked_regular(int fd, struct stat& st)
+{
+    if (fstat(fd, &st) != 0)
+        return errno;
+    if (!stat_regular(st))
+        return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return errno;
+    return 0;
+}
 
 int descriptor(const record_file& file)
 {
@@ -146,26 +180,20 @@ int open_record_file(const char* path, record_file& file)
     // Whatever the path names is looked at before it is opened: opening a
     // device may itself do something.
     struct stat st {};
+    if (stat(path, &st) == 0 && !stat_regular(st))
+        return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
     bool created = false;
-    if (stat(path, &st) == 0) {
-        if (!stat_regular(st))
-            return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
-    }
-    int fd = open(path, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open_descriptor(path, 0);
     if (fd < 0 && errno == ENOENT) {
-        fd = open(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NONBLOCK |
-                            O_NOCTTY | O_CLOEXEC,
-                  0600);
+        fd = open_descriptor(path, O_CREAT | O_EXCL);
         created = fd >= 0;
         // Another drill created it first: open that one.
         if (fd < 0 && errno == EEXIST)
-            fd = open(path, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY |
-                                O_CLOEXEC);
+            fd = open_descriptor(path, 0);
     }
     if (fd < 0)
         return errno;
-    if (fstat(fd, &st) != 0 || !stat_regular(st)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+    if (const int error = checked_regular(fd, st)) {
         close(fd);
         return error;
     }
@@ -184,18 +212,20 @@ int close_record_file(record_file& file)
 {
     if (file.handle == -1)
         return 0;
-    const int error = retrying(close(descriptor(file)));
+    const int error = status_of(close(descriptor(file)));
     file = {};
     // The descriptor is gone either way; EINTR says nothing of the data.
     return error == EINTR ? 0 : error;
 }
 
-int lock_record_file(record_file& file)
+int lock_record_file(record_file& file, bool wait)
 {
     struct flock whole {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    while (fcntl(descriptor(file), F_SETLKW, &whole) != 0) {
+    while (fcntl(descriptor(file), wait ? F_SETLKW : F_SETLK, &whole) != 0) {
+        if (!wait && (errno == EAGAIN || errno == EACCES))
+            return RECORD_LOCKED;
         if (errno != EINTR)
             return errno;
     }
@@ -242,7 +272,7 @@ int append_record_file(const record_file& file, const char* bytes,
 
 int sync_record_file(const record_file& file)
 {
-    return retrying(fsync(descriptor(file)));
+    return status_of(fsync(descriptor(file)));
 }
 
 int cut_record_file(const record_file& file, long long size)

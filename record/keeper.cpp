@@ -1,5 +1,6 @@
 // Opening the record before the first question, and adding a drill's rows
 // to it so that nothing it held is ever lost.
+#include <algorithm>
 #include <cerrno>
 
 #include "drill/help_texts.h"
@@ -43,14 +44,38 @@ head_state head_of(const record_file& file)
                                                        : head_state::not_record;
 }
 
-// Whether the file ends in a line end, so that new rows start a line of
-// their own after another program's torn last row. -1: unreadable.
-int ends_with_line_end(const record_file& file)
+// How a torn last row (another program's, cut short by a power cut) is
+// ended, so that new rows start a line of their own and stand outside any
+// quoted field it left open: nothing for a file that ends its last line.
+enum class torn_end { none, line_end, newline, quote_and_line_end };
+
+// The bytes of the last row that are looked at; a row is far shorter.
+constexpr std::size_t TAIL_SIZE = 4096;
+
+// Returns 0, or the error of reading the file's end.
+int torn_end_of(const record_file& file, torn_end& end)
 {
-    char last = 0;
-    if (read_record_file(file, file.size - 1, &last, 1) != 1)
-        return -1;
-    return last == '\n' ? 1 : 0;
+    std::array<char, TAIL_SIZE> tail{};
+    const long long wanted =
+        file.size < static_cast<long long>(tail.size()) ? file.size
+                                                        : static_cast<long long>(tail.size());
+    const long long got =
+        read_record_file(file, file.size - wanted, tail.data(), tail.size());
+    if (got != wanted)
+        return got < 0 && errno != 0 ? errno : EIO;
+    std::string_view bytes(tail.data(), static_cast<std::size_t>(got));
+    if (bytes.ends_with('\n')) {
+        end = torn_end::none;
+        return 0;
+    }
+    if (const std::size_t line_end = bytes.rfind('\n'); line_end != std::string_view::npos)
+        bytes.remove_prefix(line_end + 1);
+    const auto quotes = std::count(bytes.begin(), bytes.end(), '"');
+    if (quotes % 2 == 1)
+        end = torn_end::quote_and_line_end;
+    else
+        end = bytes.ends_with('\r') ? torn_end::newline : torn_end::line_end;
+    return 0;
 }
 
 // Takes the lock on the file the path names now: a spreadsheet saves by
@@ -59,13 +84,20 @@ int ends_with_line_end(const record_file& file)
 int lock_named_file(practice_record& r)
 {
     for (int tries = 0; tries < RENAMED_TRIES; ++tries) {
-        if (const int error = lock_record_file(r.file))
+        int error = lock_record_file(r.file, false);
+        // Another program holds it (a drill ending too, or a spreadsheet):
+        // the learner is told what the wait is for.
+        if (error == RECORD_LOCKED) {
+            say(r.voice, HELP_TEXTS.waiting_for_record, r.path, 0);
+            error = lock_record_file(r.file, true);
+        }
+        if (error != 0)
             return error;
         if (record_file_named(r.path, r.file))
             return 0;
         record_file named;
-        if (const int error = open_record_file(r.path, named))
-            return error;
+        if (const int opened = open_record_file(r.path, named))
+            return opened;
         close_record_file(r.file);
         r.file = named;
     }
@@ -97,11 +129,15 @@ int put_preamble(csv_writer& w, const record_file& file)
         put_bytes(w, CSV_LINE_END);
         return 0;
     }
-    const int ended = ends_with_line_end(file);
-    if (ended < 0)
-        return errno;
-    if (ended == 0)
-        put_bytes(w, CSV_LINE_END);
+    torn_end end = torn_end::none;
+    if (const int error = torn_end_of(file, end))
+        return error;
+    switch (end) {
+    case torn_end::none: break;
+    case torn_end::newline: put_bytes(w, "\n"); break;
+    case torn_end::quote_and_line_end: put_bytes(w, "\""); [[fallthrough]];
+    case torn_end::line_end: put_bytes(w, CSV_LINE_END); break;
+    }
     return 0;
 }
 
@@ -122,15 +158,17 @@ int write_rows(practice_record& r, long long& end)
 // A close that fails may mean the rows never reached the disk (NFS tells
 // only then), and closing gave the lock up: take it again and cut the rows
 // off, if the file is still as this drill left it.
-void undo_after_close(practice_record& r, long long found, long long written)
+// Returns whether the file is as it was found.
+bool undo_after_close(practice_record& r, long long found, long long written)
 {
     record_file again;
     if (open_record_file(r.path, again) != 0)
-        return;
-    if (lock_record_file(again) == 0 && record_file_named(r.path, again) &&
-        again.size == written)
-        cut_record_file(again, found);
+        return false;
+    const bool cut = lock_record_file(again, true) == 0 &&
+                     record_file_named(r.path, again) && again.size == written &&
+                     cut_record_file(again, found) == 0;
     close_record_file(again);
+    return cut;
 }
 
 // One append, from the rows to the close: what it found, and how it went.
@@ -156,7 +194,7 @@ void append_locked(void* context)
     }
     a.error = close_record_file(r.file);
     if (a.error != 0)
-        undo_after_close(r, a.found, end);
+        a.cut = undo_after_close(r, a.found, end);
 }
 
 bool give_up(practice_record& r, const help_text& text, int error)
@@ -199,7 +237,7 @@ bool open_practice_record(practice_record& r, const char* path)
     if (head == head_state::not_record)
         say(r.voice, HELP_TEXTS.not_a_record, r.path, 0);
     else
-        say(r.voice, HELP_TEXTS.cannot_open_record, r.path, errno);
+        say(r.voice, HELP_TEXTS.cannot_open_record, r.path, errno != 0 ? errno : EIO);
     close_record_file(r.file);
     return false;
 }
@@ -212,7 +250,7 @@ bool append_drill(practice_record& r)
     if (head == head_state::not_record)
         return give_up(r, HELP_TEXTS.not_a_record, 0);
     if (head == head_state::unreadable)
-        return give_up(r, HELP_TEXTS.cannot_append, errno);
+        return give_up(r, HELP_TEXTS.cannot_append, errno != 0 ? errno : EIO);
     appending a{&r, r.file.size, true, 0};
     with_signals_held(append_locked, &a);
     if (a.error == 0)

@@ -22,6 +22,7 @@ inline constexpr std::array EVERY_HELP_TEXT = {
     &help_texts::bad_learner,  &help_texts::record_needs_learner,
     &help_texts::no_home,      &help_texts::cannot_open_record,
     &help_texts::not_a_record, &help_texts::cannot_append,
-    &help_texts::cannot_cut_back, &help_texts::not_regular_file};
+    &help_texts::cannot_cut_back, &help_texts::waiting_for_record,
+    &help_texts::not_regular_file};
 static_assert(EVERY_HELP_TEXT.size() * sizeof(help_text) == sizeof(help_texts),
               "a help text is left out");

@@ -281,6 +281,8 @@ const std::vector<parse_case> BAD_LEARNERS = {
     {{"-l", "\xf4\x90\x80\x80"}, wrong(bad_learner, "-l", "\xf4\x90\x80\x80")},
     {{"-l"}, wrong(needs_value, "-l", "")},
     {{"--record"}, wrong(needs_value, "--record", "")},
+    {{"-l", "A", "--record="}, wrong(needs_value, "--record", "")},
+    {{"-l", "A", "--record", ""}, wrong(needs_value, "--record", "")},
     {{"-l", "A", "-l", "B"}, wrong(given_twice, "-l", "B")},
     {{"-l", "A", "--learner=A"}, wrong(given_twice, "--learner", "A")},
     {{"-l", "A", "--record=x", "--record=y"}, wrong(given_twice, "--record", "y")},
