@@ -379,6 +379,13 @@ RECORD_STATES = [
      "added", NEW_RECORD + earlier_rows(), False),
     ("a last row without its line end", _file(NEW_RECORD + earlier_rows()[:-2]),
      "added", NEW_RECORD + earlier_rows(), False),
+    ("a last row cut after its CR", _file(NEW_RECORD + earlier_rows()[:-1]),
+     "added", NEW_RECORD + earlier_rows(), False),
+    # New rows must not land inside the quoted field a torn row left open.
+    ("a last row torn inside a quoted name",
+     _file(NEW_RECORD + earlier_rows() + b'2026-12-20T10:00:00+08:00,"Ann, B'),
+     "added", NEW_RECORD + earlier_rows() + b'2026-12-20T10:00:00+08:00,"Ann, B"\r\n',
+     False),
     ("a header alone without mark or line end", _file(HEADER), "added",
      HEADER + b"\r\n", False),
     ("saved by a spreadsheet: no mark, LF line ends",
