@@ -160,6 +160,11 @@ class ConsoleDrill:
         self.assertTrue(drill.still_waiting(1.5))
         drill.type(b"k")
         self.assertEqual(drill.wait(), 0)
+        # Wine's console host, not the program, gives the terminal its
+        # settings back, and may do so just after the program has ended.
+        deadline = time.monotonic() + DEADLINE
+        while drill.attrs() != drill.initial_attrs and time.monotonic() < deadline:
+            time.sleep(0.01)
         self.assertEqual(drill.attrs(), drill.initial_attrs)
 
     def type_answers(self, drill, misses, questions=QUESTIONS):
@@ -318,8 +323,12 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
         self.assertEqual(lines[0], RECORD_HEADER)
         self.assertEqual(lines[-1], "")
         rows = [line.split(",") for line in lines[1:-1]]
-        self.assertEqual({row[0] for row in rows}, {rows[0][0]})
-        self.assertRegex(rows[0][0], STARTED)
+        # Each drill's ten rows share the time it started; drills started
+        # together may straddle a second.
+        for first in range(0, len(rows), 10):
+            block = rows[first:first + 10]
+            self.assertEqual({row[0] for row in block}, {block[0][0]})
+            self.assertRegex(block[0][0], STARTED)
         for row in rows:
             self.assertRegex(row[-1], r"\A\d+\.\d\Z")
         return rows
