@@ -39,7 +39,7 @@ void write_template(const console_output& output, std::FILE* out,
         if (mark == std::string_view::npos || mark + 1 >= text.size())
             return;
         const std::string_view value = value_for(text[mark + 1], values);
-        std::fwrite(value.data(), 1, value.size(), out);
+        (text[mark + 1] == 's' ? output.write : output.write_value)(out, value);
         text.remove_prefix(mark + 2);
     }
 }

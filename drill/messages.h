@@ -16,8 +16,9 @@ struct template_values {
     std::string_view reason;  // the system's
 };
 
-// The template's own text goes out the way the console takes texts, the
-// values as the bytes they are.
+// The template's own text and the reason (in the texts' encoding) go out
+// the way the console takes texts, the other values the way it takes the
+// values the user gave.
 void write_template(const console_output& output, std::FILE* out,
                     std::string_view text, const template_values& values);
 

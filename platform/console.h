@@ -11,17 +11,22 @@
 // ASCII (x and /), so that the question itself can be read.
 enum class text_encoding { gbk, utf8, gbk_ascii_signs };
 
-struct console_output {
-    text_encoding encoding;  // which form of the texts to write
-    // Any piece of a text that ends with a whole character.
-    void (*write)(std::FILE* out, std::string_view text);
-};
-
 // The texts as bytes, through the stream like everything else.
 inline void write_bytes(std::FILE* out, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), out);
 }
+
+struct console_output {
+    text_encoding encoding;  // which form of the texts to write
+    // Any piece of a text that ends with a whole character.
+    void (*write)(std::FILE* out, std::string_view text);
+    // A value a message names (an argument, a path) as the program holds
+    // it: the bytes as they are where they are in the console's encoding;
+    // made the console's where they are UTF-8 (the Windows command line,
+    // platform/arguments.h).
+    void (*write_value)(std::FILE* out, std::string_view value) = write_bytes;
+};
 
 // Decided once at start-up, before the first text is written.
 console_output open_console_output();

@@ -86,6 +86,50 @@ void write_wide(std::FILE* out, std::string_view gbk)
     }
 }
 
+// The longest start of utf8, at most limit bytes, that ends with a whole
+// character (or with a byte that is no character's part).
+std::size_t whole_utf8_characters(std::string_view utf8, std::size_t limit)
+{
+    if (utf8.size() <= limit)
+        return utf8.size();
+    std::size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xc0U) == 0x80U)
+        --n;
+    return n > 0 ? n : limit;
+}
+
+// A value the wide command line gave, in UTF-8: a console is given its
+// characters as UTF-16, whatever code page it shows; redirected output
+// is GBK, as the texts around the value are. A character of n UTF-8 bytes
+// is at most n UTF-16 units, each at most two GBK bytes.
+void write_utf8(std::FILE* out, std::string_view utf8)
+{
+    HANDLE console = handle_of(out);
+    const bool to_console = is_console(console);
+    if (to_console)
+        std::fflush(out);
+    std::array<wchar_t, 512> wide{};
+    std::array<char, 2 * wide.size()> gbk{};
+    while (!utf8.empty()) {
+        const std::size_t piece = whole_utf8_characters(utf8, wide.size());
+        const int length =
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(piece),
+                                wide.data(), static_cast<int>(wide.size()));
+        utf8.remove_prefix(piece);
+        if (length <= 0)
+            continue;
+        if (to_console) {
+            DWORD written = 0;
+            WriteConsoleW(console, wide.data(), static_cast<DWORD>(length), &written, nullptr);
+            continue;
+        }
+        const int bytes = WideCharToMultiByte(GBK_CODE_PAGE, 0, wide.data(), length, gbk.data(),
+                                              static_cast<int>(gbk.size()), nullptr, nullptr);
+        if (bytes > 0)
+            write_bytes(out, {gbk.data(), static_cast<std::size_t>(bytes)});
+    }
+}
+
 }  // namespace
 
 // Redirected output is a GBK file, as held. A console that shows code page
@@ -95,8 +139,8 @@ void write_wide(std::FILE* out, std::string_view gbk)
 console_output open_console_output()
 {
     if (GetConsoleOutputCP() == GBK_CODE_PAGE)
-        return {text_encoding::gbk, write_console_bytes};
-    return {text_encoding::gbk, write_wide};
+        return {text_encoding::gbk, write_console_bytes, write_utf8};
+    return {text_encoding::gbk, write_wide, write_utf8};
 }
 
 bool messages_in_chinese()

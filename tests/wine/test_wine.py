@@ -2,8 +2,10 @@
 console onto: what a learner at a Windows console meets."""
 
 import codecs
+import contextlib
 import os
 import re
+import select
 import shutil
 import subprocess
 import sys
@@ -18,7 +20,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "iconv"))
 os.environ.setdefault("DRILL_FIXED", os.environ["DRILL_FIXED_EXE"])
 os.environ.setdefault("DRILL_SEEDED", os.environ["DRILL_SEEDED_EXE"])
 import compare_with_iconv  # noqa: E402
-from drill_session import Drill, answers_for, transcript  # noqa: E402
+from drill_session import (DEADLINE, Drill, answers_for, score_of,  # noqa: E402
+                           transcript, verdict_of)
 
 WINE = os.environ["WINE"]
 WINESERVER = os.environ["WINESERVER"]
@@ -82,11 +85,59 @@ def screen_text(raw):
     return s.replace(b"\r", b"").decode("utf-8")
 
 
-def wine_drill(program=FIXED_EXE, folder=None, **kwargs):
+def wine_drill(program=FIXED_EXE, folder=None, env=None, columns=None, **kwargs):
     """A program under Wine; started from folder, if given, as a user who
-    opened a console there would."""
-    wrapper = ("env", "-C", folder, WINE) if folder else (WINE,)
-    return Drill(program, wrapper=wrapper, extra_env=WINE_ENV, **kwargs)
+    opened a console there would; env adds to its environment. Wine's
+    console breaks its lines at the terminal's width, 80 columns unless
+    columns says otherwise."""
+    wrapper = ("env", "-C", folder) if folder else ()
+    if columns:
+        wrapper += ("sh", "-c", f'stty cols {columns} </dev/tty && exec "$0" "$@"')
+    return Drill(program, wrapper=(*wrapper, WINE),
+                 extra_env={**WINE_ENV, **(env or {})}, **kwargs)
+
+
+def windows_output(*command):
+    """What a Windows program run under Wine prints, as text."""
+    done = subprocess.run([WINE, *command], env={**os.environ, **WINE_ENV},
+                          stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=120, check=True)
+    return done.stdout.decode().strip()
+
+
+@contextlib.contextmanager
+def windows_process(*command, **options):
+    """A Windows program under Wine with no terminal, in a session of its
+    own; ended at the end of the block if it has not ended by then, so
+    that a failing test leaves nothing waiting."""
+    process = subprocess.Popen([WINE, *command], start_new_session=True, **options)
+    try:
+        yield process
+    finally:
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        for pipe in (process.stdin, process.stdout, process.stderr):
+            if pipe:
+                pipe.close()
+
+
+def line_from(pipe):
+    """The next line a program writes to pipe, waited for no longer than
+    the deadline."""
+    line = b""
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([pipe], [], [], DEADLINE)
+        byte = os.read(pipe.fileno(), 1) if ready else b""
+        if not byte:
+            raise AssertionError(f"no whole line came; it began {line!r}")
+        line += byte
+    return line
+
+
+def in_prefix(*parts):
+    """A path on Wine's drive C:, as this side names it."""
+    return os.path.join(PREFIX, "drive_c", *parts)
 
 
 def screen(drill):
@@ -109,6 +160,11 @@ class ConsoleDrill:
         self.assertTrue(drill.still_waiting(1.5))
         drill.type(b"k")
         self.assertEqual(drill.wait(), 0)
+        # Wine's console host, not the program, gives the terminal its
+        # settings back, and may do so just after the program has ended.
+        deadline = time.monotonic() + DEADLINE
+        while drill.attrs() != drill.initial_attrs and time.monotonic() < deadline:
+            time.sleep(0.01)
         self.assertEqual(drill.attrs(), drill.initial_attrs)
 
     def type_answers(self, drill, misses, questions=QUESTIONS):
@@ -228,6 +284,236 @@ class WindowsConsole(ConsoleDrill, unittest.TestCase):
                     wait_for_screen(drill, said)
         finally:
             os.close(full)
+
+RECORD_HEADER = ("started,learner,program,range,ops,question_no,question,answer,"
+                 "attempts,points,seconds")
+STARTED = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\Z")
+
+
+def expected_rows(learner, misses, questions=QUESTIONS):
+    """The rows a drill with these misses adds, from the learner to the
+    points: the time it started and the seconds vary."""
+    rows = []
+    for k, ((text, result), m) in enumerate(zip(questions, misses)):
+        attempts = [str(result + 1)] * m + ([str(result)] if m < 3 else [])
+        rows.append([learner, "drill_fixed", "50", "+-", str(k + 1), text[:-len(" = \n")],
+                     str(result), " ".join(attempts), str((10, 7, 5, 0)[m])])
+    return rows
+
+
+class PracticeRecord(ConsoleDrill, unittest.TestCase):
+    """A drill kept in a learner's record: under %LOCALAPPDATA% unless
+    --record names another file, in UTF-8 whatever the console shows."""
+
+    MISSES = [0, 1, 2, 3, 0, 0, 1, 0, 0, 0]
+
+    def drill_in_record(self, args, lang="C.UTF-8", env=None):
+        with wine_drill(lang=lang, args=args, env=env) as drill:
+            self.type_answers(drill, self.MISSES)
+            wait_for_screen(drill, f"\n{verdict_of(score_of(self.MISSES))}\n")
+            self.finish(drill)
+
+    def record_rows(self, path):
+        """The rows after the mark and the header, each as its fields, the
+        time it started taken off and checked, as the seconds are."""
+        with open(path, "rb") as f:
+            data = f.read()
+        self.assertTrue(data.startswith(codecs.BOM_UTF8), data[:20])
+        lines = data[len(codecs.BOM_UTF8):].decode("utf-8").split("\r\n")
+        self.assertEqual(lines[0], RECORD_HEADER)
+        self.assertEqual(lines[-1], "")
+        rows = [line.split(",") for line in lines[1:-1]]
+        # Each drill's ten rows share the time it started; drills started
+        # together may straddle a second.
+        for first in range(0, len(rows), 10):
+            block = rows[first:first + 10]
+            self.assertEqual({row[0] for row in block}, {block[0][0]})
+            self.assertRegex(block[0][0], STARTED)
+        for row in rows:
+            self.assertRegex(row[-1], r"\A\d+\.\d\Z")
+        return rows
+
+    def piped_drills(self, arguments):
+        """Drills with no console at all, each with the arguments given,
+        their answers given to all at once: they end without a key wait.
+        Returns their exit statuses."""
+        with contextlib.ExitStack() as running:
+            drills = [running.enter_context(windows_process(
+                FIXED_EXE, *args, env={**os.environ, **WINE_ENV}, stdin=subprocess.PIPE,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)) for args in arguments]
+            for drill in drills:
+                drill.stdin.write(answers_for(QUESTIONS, self.MISSES))
+                drill.stdin.close()
+            return [drill.wait(DEADLINE) for drill in drills]
+
+    def test_the_default_record_is_made_under_local_app_data(self):
+        local = windows_output("cmd", "/c", "echo", "%LOCALAPPDATA%")
+        folder = os.path.join(windows_output("winepath", "-u", local), "drill")
+        shutil.rmtree(folder, ignore_errors=True)
+        self.assertEqual(self.piped_drills([()]), [0])
+        self.assertFalse(os.path.exists(folder))  # no learner: no record
+        self.drill_in_record(("-l", "王 小红"))
+        rows = self.record_rows(os.path.join(folder, "record.csv"))
+        self.assertEqual([row[1:-1] for row in rows], expected_rows("王 小红", self.MISSES))
+        self.assertTrue(rows[0][0].endswith("+00:00"), rows[0][0])  # TZ=UTC
+
+    def test_a_record_through_chinese_folders_whatever_the_code_page(self):
+        # C.UTF-8 gives a console that does not show code page 936, and an
+        # ANSI code page with no Chinese in it; zh_CN one that shows 936.
+        folder = in_prefix("班级", "三年级 二班")
+        record = os.path.join(folder, "record.csv")
+        for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang):
+                shutil.rmtree(in_prefix("班级"), ignore_errors=True)
+                os.makedirs(folder)
+                self.drill_in_record(("-l", "小明", "--record", "C:\\班级\\三年级 二班\\record.csv"),
+                                     lang)
+                self.assertEqual(os.listdir(folder), ["record.csv"])
+                rows = self.record_rows(record)
+                self.assertEqual([row[1:-1] for row in rows], expected_rows("小明", self.MISSES))
+
+    def test_drills_ending_together_keep_their_rows_together(self):
+        # From no file at all: one header, each drill's rows whole and
+        # together, none lost.
+        record = in_prefix("together.csv")
+        if os.path.exists(record):
+            os.remove(record)
+        learners = [f"学生{k}" for k in range(12)]
+        statuses = self.piped_drills([("-l", name, "--record", "C:\\together.csv")
+                                      for name in learners])
+        self.assertEqual(statuses, [0] * len(learners))
+        rows = self.record_rows(record)
+        blocks = [rows[k:k + 10] for k in range(0, len(rows), 10)]
+        self.assertEqual(sorted(block[0][1] for block in blocks), sorted(learners))
+        for block in blocks:
+            self.assertEqual([row[1:-1] for row in block],
+                             expected_rows(block[0][1], self.MISSES))
+
+    def test_a_record_another_program_has_locked_is_waited_for_aloud(self):
+        record = in_prefix("held.csv")
+        if os.path.exists(record):
+            os.remove(record)
+        env = {**os.environ, **WINE_ENV, "LANG": "C.UTF-8"}
+        with windows_process(os.environ["DRILL_HOLD_LOCK_EXE"], "C:\\held.csv", env=env,
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE) as holder, \
+                windows_process(FIXED_EXE, "-l", "Ann", "--record", "C:\\held.csv", env=env,
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE) as drill:
+            self.assertEqual(line_from(holder.stdout), b"locked\r\n")
+            drill.stdin.write(answers_for(QUESTIONS, self.MISSES))
+            drill.stdin.close()
+            said = ("drill_fixed: waiting for the practice record 'C:\\held.csv', "
+                    "which another program has locked\r\n").encode()
+            self.assertEqual(line_from(drill.stderr), said)
+            self.assertEqual(os.path.getsize(record), 0)
+            holder.stdin.close()
+            self.assertEqual(holder.wait(DEADLINE), 0)
+            self.assertEqual(drill.wait(DEADLINE), 0)
+            self.assertEqual(drill.stderr.read(), b"")
+        rows = self.record_rows(record)
+        self.assertEqual([row[1:-1] for row in rows], expected_rows("Ann", self.MISSES))
+
+    def test_a_record_saved_again_meanwhile_gets_the_rows(self):
+        # A spreadsheet saves by renaming a new file over the record while
+        # the drill has it open: the rows go into the file the path names
+        # at the end, the one it replaced stays as it was.
+        record = in_prefix("saved-again.csv")
+        kept = in_prefix("saved-again-before.csv")
+        header = codecs.BOM_UTF8 + RECORD_HEADER.encode() + b"\r\n"
+        for path in (record, kept):
+            if os.path.exists(path):
+                os.remove(path)
+        with open(record, "wb") as f:
+            f.write(header)
+        os.link(record, kept)
+        with wine_drill(lang="C.UTF-8",
+                        args=("-l", "Ann", "--record", "C:\\saved-again.csv")) as drill:
+            wait_for_screen(drill, "输入计算结果:")
+            with open(record + ".new", "wb") as f:
+                f.write(header.replace(b"\r\n", b"\n"))  # as LibreOffice writes it
+            os.replace(record + ".new", record)
+            self.type_answers(drill, self.MISSES)
+            wait_for_screen(drill, f"\n{verdict_of(score_of(self.MISSES))}\n")
+            self.finish(drill)
+        with open(kept, "rb") as f:
+            self.assertEqual(f.read(), header)
+        with open(record, "rb") as f:
+            saved = f.read()
+        lines = saved[len(header) - 1:].decode().split("\r\n")
+        self.assertEqual([line.split(",")[1:-1] for line in lines[:-1]],
+                         expected_rows("Ann", self.MISSES))
+
+    def test_the_time_it_started_has_the_local_offset(self):
+        # Windows' own runtime would give %z as the zone's name.
+        zones = [("IST-5:30", "+05:30"), ("BRT+3", "-03:00"), ("NPT-5:45", "+05:45")]
+        for zone, offset in zones:
+            with self.subTest(zone=zone):
+                name = f"record-{offset}.csv"
+                if os.path.exists(in_prefix(name)):
+                    os.remove(in_prefix(name))
+                self.drill_in_record(("-l", "Ann", "--record", f"C:\\{name}"),
+                                     env={"TZ": zone})
+                started = self.record_rows(in_prefix(name))[0][0]
+                self.assertTrue(started.endswith(offset), started)
+
+    def test_what_is_not_a_file_to_keep_a_record_in_is_refused_at_once(self):
+        # Each one before the first question, nothing written; a device
+        # and a FIFO are refused without waiting on them.
+        fifo = in_prefix("drill-fifo")
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+        os.makedirs(in_prefix("drill-folder"), exist_ok=True)
+        with open(in_prefix("drill-file"), "wb") as f:
+            f.write(b"a file\r\n")
+        cases = [("NUL", "not a regular file"), ("CON", "not a regular file"),
+                 ("C:\\drill-fifo", "not a regular file"),
+                 ("C:\\drill-folder", "Is a directory"),
+                 ("C:\\drill-file\\record.csv", "Not a directory"),
+                 ("C:\\没有的文件夹\\record.csv", "No such file or directory")]
+        for path, reason in cases:
+            with self.subTest(path=path), \
+                    wine_drill(lang="C.UTF-8", args=("-l", "Ann", "--record", path),
+                               columns=200) as drill:
+                self.assertEqual(drill.wait(), 1)
+                wait_for_screen(drill, f"drill_fixed: cannot keep the practice record "
+                                       f"'{path}': {reason}\n")
+                self.assertNotIn(" = ", screen(drill))
+        self.assertEqual(os.listdir(in_prefix("drill-folder")), [])
+        with open(in_prefix("drill-file"), "rb") as f:
+            self.assertEqual(f.read(), b"a file\r\n")
+
+    def test_names_and_paths_in_complaints_are_shown_whole(self):
+        # On the console as its characters, whatever its code page; in a
+        # redirected standard error as GBK, as the text around them.
+        long_name = "名" * 41
+        missing = "C:\\没有的文件夹\\record.csv"
+        cases = [
+            (("-l", long_name), "C.UTF-8", 2,
+             f"drill_fixed: option '-l': '{long_name}' is not a name: 1 to 40 characters, "
+             "no control characters, no space at either end\n"),
+            (("-l", long_name), "zh_CN.UTF-8", 2,
+             f"drill_fixed：选项“-l”：“{long_name}”不能作名字：要 1 到 40 个字，"
+             "不含控制字符，首尾不能是空格\n"),
+            (("-l", "小明", "--record", missing), "C.UTF-8", 1,
+             f"drill_fixed: cannot keep the practice record '{missing}': "
+             "No such file or directory\n"),
+            (("-l", "小明", "--record", missing), "zh_CN.UTF-8", 1,
+             f"drill_fixed：无法使用练习记录“{missing}”：No such file or directory\n")]
+        for args, lang, status, said in cases:
+            with self.subTest(args=args, lang=lang, to="console"), \
+                    wine_drill(stdin="pipe", stdout="pipe", args=args, lang=lang,
+                               columns=200) as drill:
+                self.assertEqual(drill.wait(), status)
+                wait_for_screen(drill, said)
+            with self.subTest(args=args, lang=lang, to="file"):
+                done = subprocess.run([WINE, FIXED_EXE, *args],
+                                      env={**os.environ, **WINE_ENV, "LANG": lang},
+                                      stdin=subprocess.DEVNULL, capture_output=True,
+                                      timeout=120)
+                self.assertEqual(done.returncode, status)
+                self.assertTrue(done.stderr.startswith(said.replace("\n", "\r\n").encode("gbk")),
+                                done.stderr)
+
 
 class Texts(unittest.TestCase):
     def test_a_text_longer_than_the_console_buffer_is_shown_whole(self):

@@ -1,0 +1,906 @@
+"""The practice record a drill with a learner keeps: the rows it adds and
+their form, where the record lives, what it refuses, and that nothing a
+record held is ever lost or damaged; without a learner, nothing at all is
+written. Every test has folders of its own for HOME, XDG_STATE_HOME and the
+working folder, so no test touches a real home."""
+
+import calendar
+import contextlib
+import csv
+import errno
+import fcntl
+import functools
+import os
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from drill_session import (DEADLINE, DRILL_FIXED, DRILL_SEEDED, EMULATOR, Drill,
+                           answers_for, program_command, questions_for_seed,
+                           transcript)
+from test_command_line import (CLOSED_STDOUT, TRY_HELP, USAGE_ERROR, reasons_for,
+                               system_reason)
+
+FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
+
+BOM = b"\xef\xbb\xbf"
+HEADER = (b"started,learner,program,range,ops,question_no,question,answer,"
+          b"attempts,points,seconds")
+NEW_RECORD = BOM + HEADER + b"\r\n"
+
+FIXED_QUESTIONS = questions_for_seed(1)
+ALL_RIGHT = [0] * 10
+SOME_MISSED = [0, 1, 2, 3, 0, 0, 1, 3, 2, 0]
+
+STARTED_FORM = r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d"
+SECONDS_FORM = r"\d+\.\d"
+
+
+# The record's CSV, as RFC 4180 writes it: quotes only where needed.
+def csv_field(text):
+    if any(c in text for c in ',"\r\n'):
+        return '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def csv_line(fields, end=b"\r\n"):
+    return ",".join(map(csv_field, fields)).encode() + end
+
+
+# Rows a record already held: a drill of a learner whose name is quoted.
+EARLIER = [["2026-12-22T18:00:00+08:00", "Bo, the elder", "drill_fixed", "50",
+            "+-", str(k), text.removesuffix(" = \n"), str(result),
+            str(result), "10", f"{k}.5"]
+           for k, (text, result) in enumerate(FIXED_QUESTIONS, 1)]
+
+
+def earlier_rows(end=b"\r\n"):
+    return b"".join(csv_line(row, end) for row in EARLIER)
+
+
+def attempts_of(questions, misses):
+    """The attempts the record shows for answers_for(questions, misses)."""
+    return [[str(result + 1)] * m + ([str(result)] if m < 3 else [])
+            for (_, result), m in zip(questions, misses)]
+
+
+def drill_rows(learner, questions, attempts, program="drill_fixed", n=50,
+               ops="+-"):
+    """The rows a drill adds, each without its started and seconds fields."""
+    rows = []
+    for k, ((text, result), tried) in enumerate(zip(questions, attempts), 1):
+        points = (10, 7, 5)[tried.index(str(result))] if str(result) in tried else 0
+        rows.append([learner, program, str(n), ops, str(k),
+                     text.removesuffix(" = \n"), str(result), " ".join(tried),
+                     str(points)])
+    return rows
+
+
+def snapshot(folder):
+    """Everything under folder: each path's kind and mode, each file's bytes."""
+    found = {}
+    for top, folders, files in os.walk(folder):
+        for name in folders + files:
+            path = os.path.join(top, name)
+            status = os.lstat(path)
+            content = None
+            if stat.S_ISREG(status.st_mode):
+                with open(path, "rb") as f:
+                    content = f.read()
+            found[os.path.relpath(path, folder)] = (
+                stat.S_IFMT(status.st_mode), stat.S_IMODE(status.st_mode), content)
+    return found
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, content, mode=0o644):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+    os.chmod(path, mode)
+
+
+@functools.lru_cache(maxsize=None)
+def as_a_user():
+    """A wrapper under which the program meets file permissions as any
+    user does: () when the tests do not run as root, root's override of
+    them dropped when they do, None where that cannot be done."""
+    if os.geteuid() != 0:
+        return ()
+    wrapper = ("setpriv", "--bounding-set=-dac_override,-dac_read_search")
+    with tempfile.TemporaryDirectory() as folder:
+        probe = os.path.join(folder, "read-only")
+        write(probe, b"", 0o444)
+        try:
+            done = subprocess.run([*wrapper, "sh", "-c", ': >> "$0"', probe],
+                                  capture_output=True, timeout=DEADLINE)
+        except OSError:
+            return None
+        return wrapper if done.returncode != 0 else None
+
+
+def file_size_limit(size):
+    """A wrapper that starts the program with a file-size limit of size
+    bytes (not a Python one: Python ignores SIGXFSZ and changes the C
+    locale for whatever it starts)."""
+    return ("prlimit", f"--fsize={size}:{size}")
+
+
+def frozen_clock(*when):
+    """The calendar clock frozen at when (UTC): an environment, and the seed
+    drill_seeded takes from it."""
+    seconds = calendar.timegm(when + (0,) * (6 - len(when)))
+    return ({"LD_PRELOAD": FIXED_TIME_LIBRARY, "DRILL_FIXED_TIME": str(seconds)},
+            seconds & 0xFFFFFFFF)
+
+
+def locale_installed(lang):
+    installed = subprocess.run(["locale", "-a"], capture_output=True,
+                               text=True).stdout.lower().replace("-", "")
+    return lang.lower().replace("-", "") in installed.split()
+
+
+@functools.lru_cache(maxsize=None)
+def gbk_names_convert():
+    """Whether the programs take a GBK name: natively they must; under an
+    emulator the target's C library may have no GBK converter (a cross
+    sysroot ships no gconv modules), and only there is it asked."""
+    if not EMULATOR:
+        return True
+    done = subprocess.run(program_command(DRILL_FIXED, ["-l", "小".encode("gbk"),
+                                                        "--version"]),
+                          env={"PATH": os.environ["PATH"], "LANG": "C"},
+                          capture_output=True, timeout=DEADLINE)
+    return done.returncode == 0
+
+
+def lock_waiting(path):
+    """Whether anyone waits for a lock on the file at path: /proc/locks
+    shows a waiting request with "->", its file as device:inode."""
+    inode = f":{os.stat(path).st_ino}"
+    with open("/proc/locks") as locks:
+        return any("->" in line and any(f.endswith(inode) for f in line.split())
+                   for line in locks)
+
+
+def give(drill, answers):
+    """Answers written to the drill's standard input, which stays open."""
+    drill.proc.stdin.write(answers)
+    drill.proc.stdin.flush()
+
+
+class Place:
+    """A test's own folders: home/ and work/ (the working folder) empty,
+    state/ (XDG_STATE_HOME) not there yet."""
+
+    def __init__(self, test):
+        self.root = tempfile.mkdtemp(prefix="drill-record-")
+        test.addCleanup(self.remove)
+        self.home = self.path("home")
+        self.state = self.path("state")
+        self.work = self.path("work")
+        os.mkdir(self.home, 0o755)
+        os.mkdir(self.work, 0o755)
+        self.default_record = os.path.join(self.state, "drill", "record.csv")
+        self.readers = []
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def environment(self):
+        return {"HOME": self.home, "XDG_STATE_HOME": self.state}
+
+    def in_work(self):
+        """The wrapper that starts the program in the working folder."""
+        return ("env", "-C", self.work)
+
+    def remove(self):
+        for fd in self.readers:
+            os.close(fd)
+        for top, _, _ in os.walk(self.root):
+            os.chmod(top, 0o755)  # folders a test made read-only
+        shutil.rmtree(self.root)
+
+
+class RecordTest(unittest.TestCase):
+    def setUp(self):
+        self.place = Place(self)
+
+    def run_drill(self, args, answers=b"", program=DRILL_FIXED, lang="C",
+                  env=None, wrapper=()):
+        """A drill with no terminal, its answers piped in, started in the
+        working folder with the place's HOME and XDG_STATE_HOME unless env
+        says otherwise (None: unset). Returns status, stdout, stderr."""
+        environment = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC0",
+                       **self.place.environment()}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                environment[name] = os.environ[name]
+        environment.update(env or {})
+        environment = {k: v for k, v in environment.items() if v is not None}
+        command = [*wrapper, *self.place.in_work(),
+                   *program_command(program, args, environment)]
+        done = subprocess.run(command, input=answers, capture_output=True,
+                              env=environment, timeout=DEADLINE,
+                              start_new_session=True)
+        return done.returncode, done.stdout, done.stderr
+
+    def drill(self, args, **options):
+        """A Drill in the place's folders."""
+        options.setdefault("extra_env", {}).update(self.place.environment())
+        return Drill(args=args, wrapper=(*options.pop("wrapper", ()),
+                                         *self.place.in_work()), **options)
+
+    def rows_in(self, data):
+        """The rows in data, each as this program writes it: eleven fields,
+        quoted only where RFC 4180 needs it, ended by CRLF."""
+        self.assertTrue(data.endswith(b"\r\n"), data[-200:])
+        rows = []
+        for line in data[:-2].split(b"\r\n"):
+            fields = next(csv.reader([line.decode("utf-8")], strict=True))
+            self.assertEqual(csv_line(fields), line + b"\r\n")
+            self.assertEqual(len(fields), 11, line)
+            rows.append(fields)
+        return rows
+
+    def assert_drill(self, rows, expected, started=None):
+        """rows are a drill's ten: as expected, sharing one started time
+        (started, or any in its form), seconds given where an attempt was."""
+        self.assertEqual([row[1:10] for row in rows], expected)
+        starts = {row[0] for row in rows}
+        self.assertEqual(len(starts), 1, starts)
+        if started:
+            self.assertEqual(starts, {started})
+        else:
+            self.assertRegex(rows[0][0], f"^{STARTED_FORM}$")
+        for row in rows:
+            if row[8]:
+                self.assertRegex(row[10], f"^{SECONDS_FORM}$")
+            else:
+                self.assertEqual(row[10], "", row)
+
+    def assert_record_is(self, data, prefix, expected, started=None):
+        """data is prefix, then one drill's rows."""
+        self.assertEqual(data[:len(prefix)], prefix)
+        self.assert_drill(self.rows_in(data[len(prefix):]), expected, started)
+
+    def assert_said_once(self, err, *parts):
+        """err is one line from the program that holds each of parts."""
+        self.assertTrue(err.startswith(b"drill_fixed: ")
+                        or err.startswith(b"drill_seeded: "), err)
+        self.assertTrue(err.endswith(b"\n") and err.count(b"\n") == 1, err)
+        for part in parts:
+            self.assertIn(part, err)
+
+    def needs_a_user(self):
+        if as_a_user() is None:
+            self.skipTest("root's override of file permissions cannot be "
+                          "dropped here (setpriv)")
+
+
+# The record's states, set up in a place: each gives the --record value
+# (None: the default record) and what becomes of it. "added": the record
+# is then the prefix and the drill's rows; "refused": status 1, a line
+# naming the file (and the reason, if an errno is given), nothing changed.
+def _missing_default(place):
+    return None
+
+
+def _in_folder(*parts):
+    def make(place):
+        os.makedirs(place.path(*parts[:-1]), exist_ok=True)
+        return place.path(*parts)
+    return make
+
+
+def _file(content, mode=0o644):
+    def make(place):
+        write(place.path("records", "record.csv"), content, mode)
+        return place.path("records", "record.csv")
+    return make
+
+
+def _default_file(content, mode=0o600):
+    def make(place):
+        write(place.default_record, content, mode)
+        return None
+    return make
+
+
+def _relative(place):
+    return "record.csv"
+
+
+def _directory(place):
+    os.makedirs(place.path("records", "record.csv"))
+    return place.path("records", "record.csv")
+
+
+def _default_directory(place):
+    os.makedirs(place.default_record)
+    return None
+
+
+def _locked_folder(folder_mode, *parts):
+    def make(place):
+        folder = place.path(*parts)
+        os.makedirs(folder)
+        os.chmod(folder, folder_mode)
+        return os.path.join(folder, "record.csv") if parts != ("state",) else None
+    return make
+
+
+def _under_a_file(place):
+    write(place.path("notes.txt"), b"not a folder\n")
+    return place.path("notes.txt", "record.csv")
+
+
+def _default_under_a_file(place):
+    write(place.path("state", "drill"), b"not a folder\n")
+    return None
+
+
+def _fifo(place):
+    os.mkfifo(place.path("record.csv"))
+    return place.path("record.csv")
+
+
+def _fifo_being_read(place):
+    path = _fifo(place)
+    place.readers.append(os.open(path, os.O_RDONLY | os.O_NONBLOCK))
+    return path
+
+
+NO_ERRNO = None  # refused for what it is, not for a system error
+
+RECORD_STATES = [
+    # (what is there, setup, outcome, the prefix or the errno, needs a user)
+    ("missing, with its folders", _missing_default, "added", NEW_RECORD, False),
+    ("missing, in a folder that is there", _in_folder("records", "record.csv"),
+     "added", NEW_RECORD, False),
+    ("missing, in a folder of a Chinese name with a space",
+     _in_folder("班级 记录", "练习.csv"), "added", NEW_RECORD, False),
+    ("missing, given relative to the working folder", _relative, "added",
+     NEW_RECORD, False),
+    ("empty", _file(b"", 0o664), "added", NEW_RECORD, False),
+    ("the default record, empty", _default_file(b""), "added", NEW_RECORD, False),
+    ("header only", _file(NEW_RECORD, 0o640), "added", NEW_RECORD, False),
+    ("rows", _file(NEW_RECORD + earlier_rows()), "added",
+     NEW_RECORD + earlier_rows(), False),
+    ("the default record with rows", _default_file(NEW_RECORD + earlier_rows()),
+     "added", NEW_RECORD + earlier_rows(), False),
+    ("a last row without its line end", _file(NEW_RECORD + earlier_rows()[:-2]),
+     "added", NEW_RECORD + earlier_rows(), False),
+    ("a last row cut after its CR", _file(NEW_RECORD + earlier_rows()[:-1]),
+     "added", NEW_RECORD + earlier_rows(), False),
+    # New rows must not land inside the quoted field a torn row left open.
+    ("a last row torn inside a quoted name",
+     _file(NEW_RECORD + earlier_rows() + b'2026-12-20T10:00:00+08:00,"Ann, B'),
+     "added", NEW_RECORD + earlier_rows() + b'2026-12-20T10:00:00+08:00,"Ann, B"\r\n',
+     False),
+    ("a header alone without mark or line end", _file(HEADER), "added",
+     HEADER + b"\r\n", False),
+    ("saved by a spreadsheet: no mark, LF line ends",
+     _file(HEADER + b"\n" + earlier_rows(b"\n")), "added",
+     HEADER + b"\n" + earlier_rows(b"\n"), False),
+    ("saved by a spreadsheet: every field quoted",
+     _file(BOM + b'"' + HEADER.replace(b",", b'","') + b'"\n'), "added",
+     BOM + b'"' + HEADER.replace(b",", b'","') + b'"\n', False),
+    ("not a record: notes", _file(b"milk\neggs\n"), "refused", NO_ERRNO, False),
+    ("not a record: the mark, then another table",
+     _file(BOM + b"name,score\r\nAnn,10\r\n"), "refused", NO_ERRNO, False),
+    ("not a record: another header",
+     _file(NEW_RECORD.replace(b"seconds", b"minutes")), "refused", NO_ERRNO, False),
+    ("not a record: the header in UTF-16",
+     _file(b"\xff\xfe" + HEADER.decode().encode("utf-16-le") + b"\r\0\n\0"),
+     "refused", NO_ERRNO, False),
+    ("not a record: the default record", _default_file(b"milk\n"), "refused",
+     NO_ERRNO, False),
+    ("a directory in its place", _directory, "refused", NO_ERRNO, False),
+    ("a directory in the default record's place", _default_directory,
+     "refused", NO_ERRNO, False),
+    ("read-only", _file(NEW_RECORD + earlier_rows(), 0o444), "refused",
+     errno.EACCES, True),
+    ("in a folder it may not write in", _locked_folder(0o555, "records"),
+     "refused", errno.EACCES, True),
+    ("the default record's folders where it may not write",
+     _locked_folder(0o555, "state"), "refused", errno.EACCES, True),
+    ("in a folder that is a file", _under_a_file, "refused", errno.ENOTDIR, False),
+    ("the default record's folder a file", _default_under_a_file, "refused",
+     NO_ERRNO, False),
+    ("in a folder that is not there",
+     lambda place: place.path("nowhere", "record.csv"), "refused", errno.ENOENT, False),
+    ("a FIFO", _fifo, "refused", NO_ERRNO, False),
+    ("a FIFO that someone reads", _fifo_being_read, "refused", NO_ERRNO, False),
+    ("a device", lambda place: "/dev/null", "refused", NO_ERRNO, False),
+]
+
+
+class RecordStates(RecordTest):
+    def test_each_state_is_added_to_whole_or_refused_untouched(self):
+        expected = drill_rows("Ann", FIXED_QUESTIONS,
+                              attempts_of(FIXED_QUESTIONS, SOME_MISSED))
+        for what, setup, outcome, detail, needs_user in RECORD_STATES:
+            with self.subTest(record=what):
+                if needs_user:
+                    self.needs_a_user()
+                self.place = Place(self)
+                given = setup(self.place)
+                args = ["-l", "Ann"] + (["--record", given] if given else [])
+                path = (self.place.default_record if given is None
+                        else os.path.join(self.place.work, given))
+                before = snapshot(self.place.root)
+                status, out, err = self.run_drill(
+                    args, answers_for(FIXED_QUESTIONS, SOME_MISSED),
+                    wrapper=as_a_user() or ())
+                after = snapshot(self.place.root)
+                if outcome == "refused":
+                    self.assertEqual((status, out), (1, b""))
+                    self.assert_said_once(err, os.fsencode(path))
+                    if detail is not NO_ERRNO:
+                        self.assertTrue(err.endswith(system_reason(detail) + b"\n"), err)
+                    self.assertEqual(after, before)
+                    for fd in self.place.readers:
+                        self.assert_nothing_to_read(fd)
+                    continue
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(out, transcript(FIXED_QUESTIONS, SOME_MISSED))
+                self.assert_record_is(read(path), detail, expected)
+                self.assert_only_the_record_changed(before, after, path)
+
+    def assert_only_the_record_changed(self, before, after, path):
+        """The record is new (mode 0600) or kept its mode, every folder
+        made for it has mode 0700, and nothing else changed."""
+        record = os.path.relpath(path, self.place.root)
+        kind, mode, _ = after.pop(record)
+        self.assertEqual(kind, stat.S_IFREG)
+        self.assertEqual(mode, before.pop(record)[1] if record in before else 0o600)
+        made = {p: v for p, v in after.items() if p not in before}
+        for folder, (kind, mode, _) in made.items():
+            self.assertTrue(record.startswith(folder + os.sep), folder)
+            self.assertEqual((kind, mode), (stat.S_IFDIR, 0o700), folder)
+        self.assertEqual({p: v for p, v in after.items() if p in before}, before)
+
+    def assert_nothing_to_read(self, fd):
+        try:
+            self.assertEqual(os.read(fd, 4096), b"")
+        except BlockingIOError:
+            pass  # nobody ever wrote
+
+
+class RecordPlace(RecordTest):
+    def test_where_the_default_record_is_or_why_there_is_none(self):
+        # (environment, the record's path; None: no home, so no drill)
+        cases = [
+            (lambda p: {}, lambda p: p.path("state", "drill", "record.csv")),
+            (lambda p: {"XDG_STATE_HOME": p.state + "/"},
+             lambda p: p.path("state", "drill", "record.csv")),
+            (lambda p: {"XDG_STATE_HOME": None},
+             lambda p: p.path("home", ".local", "state", "drill", "record.csv")),
+            (lambda p: {"XDG_STATE_HOME": ""},
+             lambda p: p.path("home", ".local", "state", "drill", "record.csv")),
+            (lambda p: {"XDG_STATE_HOME": "state"},
+             lambda p: p.path("home", ".local", "state", "drill", "record.csv")),
+            (lambda p: {"XDG_STATE_HOME": "~/state"},
+             lambda p: p.path("home", ".local", "state", "drill", "record.csv")),
+            (lambda p: {"XDG_STATE_HOME": None, "HOME": p.path("家 目录")},
+             lambda p: p.path("家 目录", ".local", "state", "drill", "record.csv")),
+            (lambda p: {"HOME": None}, lambda p: p.path("state", "drill", "record.csv")),
+            (lambda p: {"HOME": ""}, lambda p: p.path("state", "drill", "record.csv")),
+            (lambda p: {"HOME": None, "XDG_STATE_HOME": None}, None),
+            (lambda p: {"HOME": "", "XDG_STATE_HOME": None}, None),
+            (lambda p: {"HOME": "", "XDG_STATE_HOME": ""}, None),
+            (lambda p: {"HOME": None, "XDG_STATE_HOME": "state"}, None),
+        ]
+        for environment, where in cases:
+            self.place = Place(self)
+            os.makedirs(self.place.path("家 目录"))
+            env = environment(self.place)
+            with self.subTest(env=env):
+                before = snapshot(self.place.root)
+                status, out, err = self.run_drill(["-l", "Ann"], env=env)
+                if where is None:
+                    self.assertEqual((status, out), (1, b""))
+                    self.assert_said_once(err, b"--record")
+                    self.assertEqual(snapshot(self.place.root), before)
+                    continue
+                self.assertEqual((status, err), (0, b""))
+                path = where(self.place)
+                self.assert_record_is(read(path), NEW_RECORD, drill_rows(
+                    "Ann", FIXED_QUESTIONS, [[]] * 10))
+                # The record and the folders made for it, nothing else.
+                record = os.path.relpath(path, self.place.root)
+                expected = {record: (stat.S_IFREG, 0o600)}
+                folder = os.path.dirname(record)
+                while folder and folder not in before:
+                    expected[folder] = (stat.S_IFDIR, 0o700)
+                    folder = os.path.dirname(folder)
+                self.assertEqual({p: v[:2] for p, v in snapshot(self.place.root).items()
+                                  if p not in before}, expected)
+
+    def test_a_record_given_needs_no_home(self):
+        path = self.place.path("record.csv")
+        status, _, err = self.run_drill(["-l", "Ann", "--record", path],
+                                        env={"HOME": None, "XDG_STATE_HOME": None})
+        self.assertEqual((status, err), (0, b""))
+        self.assert_record_is(read(path), NEW_RECORD,
+                              drill_rows("Ann", FIXED_QUESTIONS, [[]] * 10))
+
+
+class Rows(RecordTest):
+    def test_each_field_as_the_drill_went(self):
+        def forms(encoding):
+            # -0 and +5 as numbers, words that are not numbers as ?, a
+            # number with something stuck to it as the number; then the
+            # input ends on the seventh question.
+            return ("-0 abc +2\n007 14.0\n１\n+5 -9 9，\nx y z\n32\n28\n"
+                    .encode(encoding))
+        form_attempts = [["0", "?", "2"], ["7", "14"], ["1"], ["5", "-9", "9"],
+                         ["?", "?", "?"], ["32"], ["28"], [], [], []]
+        clock, _ = frozen_clock(2026, 12, 23, 9, 30, 5)
+        later, later_seed = frozen_clock(2040, 2, 29, 1, 2, 3)
+        seeded = questions_for_seed(later_seed, 10, "x/*")
+        signed = questions_for_seed(1, 10, "x/")
+        # (program, arguments, locale, TZ, clock, the rows but started and
+        # seconds, answers, started)
+        cases = [
+            (DRILL_FIXED, [], "C", "UTC0", clock,
+             drill_rows("Ann", FIXED_QUESTIONS, form_attempts),
+             forms("gbk"), "2026-12-23T09:30:05+00:00"),
+            (DRILL_FIXED, [], "C.UTF-8", "CST-8", clock,
+             drill_rows("Ann", FIXED_QUESTIONS, form_attempts),
+             forms("utf-8"), "2026-12-23T17:30:05+08:00"),
+            # The signs in UTF-8 in the record whatever the console shows:
+            # GBK bytes, or x and / in a Latin-1 console; ops as given.
+            (DRILL_SEEDED, ["-r", "10", "-o", "x/*"], "C", "NST+3:30", later,
+             drill_rows("Ann", seeded, attempts_of(seeded, SOME_MISSED),
+                        "drill_seeded", 10, "x/*"),
+             answers_for(seeded, SOME_MISSED), "2040-02-28T21:32:03-03:30"),
+            (DRILL_FIXED, ["--range=10", "--ops=x/"], "xx_YY.ISO-8859-1",
+             "<+0545>-5:45", clock,
+             drill_rows("Ann", signed, attempts_of(signed, SOME_MISSED), n=10,
+                        ops="x/"),
+             answers_for(signed, SOME_MISSED), "2026-12-23T15:15:05+05:45"),
+        ]
+        for program, args, lang, tz, at, expected, answers, started in cases:
+            with self.subTest(args=args, lang=lang, tz=tz):
+                self.place = Place(self)
+                status, _, err = self.run_drill(["-l", "Ann", *args], answers,
+                                                program, lang, {"TZ": tz, **at})
+                self.assertEqual((status, err), (0, b""))
+                self.assert_record_is(read(self.place.default_record), NEW_RECORD,
+                                      expected, started)
+
+    def test_names_in_every_form_of_the_option_and_every_console(self):
+        forms = [["-l", "{name}"], ["-l{name}"], ["--learner={name}"],
+                 ["--learner", "{name}"], ["--lea={name}"],
+                 ["-r50", "-l{name}", "--record={record}"],
+                 ["--record", "{record}", "--learner", "{name}"]]
+        gbk = "小明丂".encode("gbk")  # 丂: 81 40, its second byte an @
+        # (locale, the name as typed, as the record holds it)
+        names = [
+            ("C", b"Ann Lee", "Ann Lee"), ("C", b"-x", "-x"),
+            ("C", gbk, "小明丂"), ("zh_CN.GBK", gbk, "小明丂"),
+            ("zh_CN.GB18030", gbk, "小明丂"),
+            ("zh_CN.UTF-8", "小明丂".encode(), "小明丂"),
+            ("C.UTF-8", "小明丂".encode(), "小明丂"),
+            ("C.UTF-8", b"a" * 40, "a" * 40),
+            ("C.UTF-8", "小".encode() * 40, "小" * 40),
+            ("C.UTF-8", "\U0001f600".encode() * 40, "\U0001f600" * 40),
+            ("zh_CN.GBK", "小".encode("gbk") * 40, "小" * 40),
+            ("C", "小".encode("gbk") * 40, "小" * 40),
+        ]
+        cases = [(form, "C", b"Ann", "Ann") for form in forms]
+        cases += [(forms[0], lang, typed, held) for lang, typed, held in names]
+        for form, lang, typed, held in cases:
+            if lang.startswith("zh_CN") and not locale_installed(lang):
+                continue  # not generated on this machine; CI generates them
+            with self.subTest(form=form, lang=lang, name=typed):
+                if "UTF-8" not in lang and not typed.isascii() and \
+                        not gbk_names_convert():
+                    self.skipTest("the target's C library has no GBK converter")
+                self.place = Place(self)
+                record = self.place.path("record.csv")
+                path = record if "{record}" in "".join(form) else \
+                    self.place.default_record
+                args = [os.fsencode(part).replace(b"{name}", typed)
+                        .replace(b"{record}", os.fsencode(record)) for part in form]
+                status, out, err = self.run_drill(args, lang=lang)
+                self.assertEqual((status, err), (0, b""))
+                encoding = "utf-8" if "UTF-8" in lang else "gbk"
+                self.assertEqual(out, transcript(FIXED_QUESTIONS, [3] * 10, encoding))
+                self.assert_record_is(read(path), NEW_RECORD,
+                                      drill_rows(held, FIXED_QUESTIONS, [[]] * 10))
+
+    def test_input_that_cannot_be_read_is_no_attempt(self):
+        # Standard input closed: the record, opened, must not stand in for it.
+        before = NEW_RECORD + earlier_rows()
+        write(self.place.default_record, before, 0o600)
+        with self.drill(["-l", "Ann"], stdin="closed", stdout="pipe",
+                        controlling_tty=False) as drill:
+            self.assertEqual(drill.wait(), 1)
+            self.assertIn(b"cannot read standard input", drill.terminal.bytes())
+            self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, [3] * 10))
+        self.assert_record_is(read(self.place.default_record), before,
+                              drill_rows("Ann", FIXED_QUESTIONS, [[]] * 10))
+
+    def test_a_name_with_a_comma_or_a_quote_is_quoted(self):
+        cases = [("Ann, Bob", '"Ann, Bob"'), ('say "hi"', '"say ""hi"""'),
+                 ('"', '""""'), (",", '","'), ('小明,"乖"', '"小明,""乖"""')]
+        for name, quoted in cases:
+            with self.subTest(name=name):
+                self.place = Place(self)
+                status, _, err = self.run_drill(["-l", name], lang="C.UTF-8")
+                self.assertEqual((status, err), (0, b""))
+                data = read(self.place.default_record)
+                self.assert_record_is(data, NEW_RECORD,
+                                      drill_rows(name, FIXED_QUESTIONS, [[]] * 10))
+                for line in data[len(NEW_RECORD):-2].split(b"\r\n"):
+                    after_started = line.split(b",", 1)[1]
+                    self.assertTrue(after_started.startswith(
+                        quoted.encode() + b",drill_fixed,"), line)
+
+
+class FailuresInChinese(RecordTest):
+    def test_in_the_users_language_the_reason_too(self):
+        in_a_file = self.place.path("notes.txt", "record.csv")
+        write(self.place.path("notes.txt"), b"not a folder\n")
+        for lang, encoding in (("zh_CN.UTF-8", "utf-8"), ("zh_CN.GBK", "gbk")):
+            with self.subTest(lang=lang):
+                status, out, err = self.run_drill(
+                    ["-l", "Ann", "--record", in_a_file], lang=lang)
+                self.assertEqual((status, out), (1, b""))
+                start = "drill_fixed：".encode(encoding)
+                self.assertTrue(err.startswith(start), err)
+                self.assertEqual(err.count(b"\n"), 1, err)
+                self.assertIn(os.fsencode(in_a_file), err)
+                self.assertTrue(any(err.endswith(reason + b"\n")
+                                    for reason in reasons_for(errno.ENOTDIR, lang)), err)
+                status, out, err = self.run_drill(["-l", "Ann"], lang=lang,
+                                                  env={"HOME": None,
+                                                       "XDG_STATE_HOME": None})
+                self.assertEqual((status, out), (1, b""))
+                self.assertTrue(err.startswith(start), err)
+                self.assertEqual(err.count(b"\n"), 1, err)
+                self.assertIn(b"--record", err)
+
+
+class NoLearner(RecordTest):
+    def test_nothing_is_written_and_the_drill_is_as_it_was(self):
+        # (environment, a record already in the default place)
+        cases = [({}, False), ({}, True), ({"HOME": None, "XDG_STATE_HOME": None}, False),
+                 ({"HOME": "", "XDG_STATE_HOME": "relative"}, False)]
+        for env, with_record in cases:
+            with self.subTest(env=env, with_record=with_record):
+                self.place = Place(self)
+                if with_record:
+                    write(self.place.default_record, NEW_RECORD, 0o600)
+                before = snapshot(self.place.root)
+                for args in ([], ["-r", "50", "-o", "+-"]):
+                    status, out, err = self.run_drill(
+                        args, answers_for(FIXED_QUESTIONS, SOME_MISSED), env=env)
+                    self.assertEqual((status, out, err),
+                                     (0, transcript(FIXED_QUESTIONS, SOME_MISSED), b""))
+                self.assertEqual(snapshot(self.place.root), before)
+
+    def test_in_a_terminal_too(self):
+        with self.drill([], stdin="pipe", stdout="pipe",
+                        answers=answers_for(FIXED_QUESTIONS, ALL_RIGHT)) as drill:
+            drill.wait_for_key_wait()
+            drill.type(b"k")
+            self.assertEqual(drill.wait(), 0)
+            self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, ALL_RIGHT))
+            self.assertEqual(drill.terminal.bytes(), b"")
+        self.assertEqual(sorted(os.listdir(self.place.root)), ["home", "work"])
+        self.assertEqual(os.listdir(self.place.home) + os.listdir(self.place.work), [])
+
+
+class UsageErrors(RecordTest):
+    def test_each_is_refused_before_any_file_is_touched(self):
+        record = "{record}"
+        # (locale, arguments, what the complaint names)
+        cases = [
+            ("C", ["--record", record], [b"--record"]),
+            ("C", ["--record=" + record], [b"--record"]),
+            ("C", ["-r", "10", "--record", record, "-o", "x"], [b"--record"]),
+            ("C", ["-l", ""], [b"'-l'"]),
+            ("C", ["--learner="], [b"'--learner'"]),
+            ("C", ["-l", "a" * 41], [b"'-l'", b"a" * 41]),
+            ("C.UTF-8", ["-l", "小" * 41], [b"'-l'", "小".encode() * 41]),
+            ("C", [b"-l" + "小".encode("gbk") * 41], [b"'-l'"]),
+            ("C", ["-l", " Ann"], [b"'-l'", b" Ann"]),
+            ("C", ["--learner", "Ann "], [b"'--learner'", b"Ann "]),
+            ("C", ["-l", "An\tn"], [b"'-l'"]),
+            ("C", ["-l", "Ann\n"], [b"'-l'"]),
+            ("C", ["-l", "Ann\x1b[31m"], [b"'-l'"]),
+            ("C", ["-l", "\x7f"], [b"'-l'"]),
+            ("C.UTF-8", ["-l", b"Ann\xff"], [b"'-l'"]),
+            ("C.UTF-8", ["-l", "小明".encode("gbk")], [b"'-l'"]),
+            ("C.UTF-8", ["-l", "小明".encode()[:-1]], [b"'-l'"]),
+            ("C.UTF-8", ["-l", b"\xf4\x90\x80\x80"], [b"'-l'"]),  # past U+10FFFF
+            ("C.UTF-8", ["-l", b"\xed\xa0\x80"], [b"'-l'"]),  # a surrogate
+            ("C.UTF-8", ["-l", b"\xc1\x81"], [b"'-l'"]),  # A, overlong
+            ("C.UTF-8", ["-l", "\u0085"], [b"'-l'"]),  # a control of Latin-1's
+            # The wide space a Chinese input method types is a space too.
+            ("C.UTF-8", ["-l", "\u3000Ann"], [b"'-l'", "\u3000Ann".encode()]),
+            ("C.UTF-8", ["-l", "Ann\u3000"], [b"'-l'", "Ann\u3000".encode()]),
+            ("C", ["-l", "\u3000Ann".encode("gbk")], [b"'-l'"]),
+            ("C.UTF-8", ["-l", "\U0001f600" * 41], [b"'-l'"]),
+            ("C", ["-l", b"Ann\xff"], [b"'-l'"]),
+            ("C", ["-l", b"Ann\x81"], [b"'-l'"]),
+            ("C", ["-l", b"\x81\x7f"], [b"'-l'"]),
+            ("C", ["-l"], [b"'-l'"]),
+            ("C", ["--learner"], [b"'--learner'"]),
+            ("C", ["-l", "Ann", "--record"], [b"'--record'"]),
+            ("C", ["-l", "Ann", "-l", "Bo"], [b"'-l'"]),
+            ("C", ["-l", "Ann", "--record", record, "--record=" + record],
+             [b"'--record'"]),
+        ]
+        for lang, args, named in cases:
+            with self.subTest(lang=lang, args=args):
+                self.place = Place(self)
+                path = os.fsencode(self.place.path("record.csv"))
+                args = [os.fsencode(a).replace(b"{record}", path) for a in args]
+                before = snapshot(self.place.root)
+                status, out, err = self.run_drill(args, lang=lang)
+                self.assertEqual((status, out), (USAGE_ERROR, b""))
+                complaint = err.split(b"\n", 1)[0]
+                self.assertTrue(complaint.startswith(b"drill_fixed: "), err)
+                for part in named:
+                    self.assertIn(part, complaint)
+                self.assertTrue(err.endswith(TRY_HELP.format(name="drill_fixed").encode()),
+                                err)
+                self.assertEqual(snapshot(self.place.root), before)
+
+
+class Together(RecordTest):
+    def test_twenty_drills_ending_at_once_keep_each_drills_rows_whole_and_together(self):
+        learners = [f"learner {k:02}" for k in range(1, 21)]
+        misses = {name: [(k + j) % 4 for j in range(10)]
+                  for k, name in enumerate(learners)}
+        tenth = FIXED_QUESTIONS[9][0].encode()
+        with contextlib.ExitStack() as stack:
+            drills = [stack.enter_context(self.drill(
+                ["-l", name], stdin="pipe", stdout="pipe", answers=None,
+                controlling_tty=False)) for name in learners]
+            for drill, name in zip(drills, learners):
+                give(drill, answers_for(FIXED_QUESTIONS[:9], misses[name][:9]))
+            for drill in drills:
+                drill.wait_for_output(tenth)
+            for drill, name in zip(drills, learners):
+                drill.give_answers(answers_for(FIXED_QUESTIONS[9:], misses[name][9:]))
+            for drill in drills:
+                self.assertEqual(drill.wait(), 0)
+        data = read(self.place.default_record)
+        self.assertEqual(data[:len(NEW_RECORD)], NEW_RECORD)
+        rows = self.rows_in(data[len(NEW_RECORD):])
+        self.assertEqual(len(rows), 200)
+        for start in range(0, 200, 10):
+            name = rows[start][1]
+            self.assert_drill(rows[start:start + 10], drill_rows(
+                name, FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, misses[name])))
+        self.assertEqual(sorted(rows[k][1] for k in range(0, 200, 10)), learners)
+
+    def test_the_rows_wait_for_the_lock_on_the_whole_file(self):
+        write(self.place.default_record, NEW_RECORD, 0o600)
+        with self.drill(["-l", "Ann"], stdin="pipe", stdout="pipe", answers=None,
+                        controlling_tty=False) as drill:
+            give(drill, answers_for(FIXED_QUESTIONS[:9], ALL_RIGHT[:9]))
+            drill.wait_for_output(FIXED_QUESTIONS[9][0].encode())
+            # Reading through another descriptor would let the lock go.
+            with open(self.place.default_record, "rb+") as holder:
+                fcntl.lockf(holder, fcntl.LOCK_EX)
+                drill.give_answers(answers_for(FIXED_QUESTIONS[9:], ALL_RIGHT[9:]))
+                drill._wait(lambda: lock_waiting(self.place.default_record),
+                            "the drill to wait for the lock")
+                self.assertEqual(os.pread(holder.fileno(), 4096, 0), NEW_RECORD)
+                fcntl.lockf(holder, fcntl.LOCK_UN)
+            self.assertEqual(drill.wait(), 0)
+        self.assert_record_is(read(self.place.default_record), NEW_RECORD,
+                              drill_rows("Ann", FIXED_QUESTIONS,
+                                         attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
+
+    def test_a_record_saved_again_meanwhile_gets_the_rows(self):
+        path = self.place.path("record.csv")
+        old_name = self.place.path("as it was.csv")
+        write(path, NEW_RECORD + earlier_rows())
+        os.link(path, old_name)
+        saved = HEADER + b"\n" + earlier_rows(b"\n")
+        with self.drill(["-l", "Ann", "--record", path], stdin="pipe",
+                        stdout="pipe", answers=None, controlling_tty=False) as drill:
+            drill.wait_for_output(FIXED_QUESTIONS[0][0].encode())  # it is open
+            write(path + ".new", saved)
+            os.rename(path + ".new", path)
+            drill.give_answers(answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+            self.assertEqual(drill.wait(), 0)
+        self.assert_record_is(read(path), saved, drill_rows(
+            "Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
+        self.assertEqual(read(old_name), NEW_RECORD + earlier_rows())
+
+
+class NoVerdict(RecordTest):
+    def test_a_drill_that_never_reaches_its_verdict_writes_nothing(self):
+        before = NEW_RECORD + earlier_rows()
+        full = os.open("/dev/full", os.O_WRONLY)
+        self.addCleanup(os.close, full)
+        # (how it ends: a signal on the fifth question, or the output lost;
+        # its status)
+        ways = [(signal.SIGTERM, -signal.SIGTERM), (signal.SIGINT, -signal.SIGINT),
+                (signal.SIGHUP, -signal.SIGHUP), ("a full device", 1),
+                ("a closed output", 1)]
+        for way, status in ways:
+            with self.subTest(way=way):
+                self.place = Place(self)
+                write(self.place.default_record, before, 0o600)
+                options = {"stdout": "pipe", "answers": None}
+                if way == "a full device":
+                    options = {"stdout": full}
+                elif way == "a closed output":
+                    options = {"wrapper": CLOSED_STDOUT}
+                with self.drill(["-l", "Ann"], stdin="pipe", controlling_tty=False,
+                                **{"answers": answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                                   **options}) as drill:
+                    if isinstance(way, signal.Signals):
+                        give(drill, answers_for(FIXED_QUESTIONS[:4], ALL_RIGHT[:4]))
+                        drill.wait_for_output(FIXED_QUESTIONS[4][0].encode())
+                        drill.signal(way)
+                    ended = drill.wait()
+                self.assertEqual(read(self.place.default_record), before)
+                self.assertEqual(ended, status)
+                if not isinstance(way, signal.Signals):
+                    self.assertIn(b"cannot write to standard output",
+                                  drill.terminal.bytes())
+
+
+class InATerminal(RecordTest):
+    def test_the_rows_are_there_while_the_key_is_awaited(self):
+        with self.drill(["-l", "Ann"], stdin="pipe", stdout="pipe",
+                        answers=answers_for(FIXED_QUESTIONS, SOME_MISSED)) as drill:
+            drill.wait_for_key_wait()
+            waiting = read(self.place.default_record)
+            drill.type(b"k")
+            self.assertEqual(drill.wait(), 0)
+            self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, SOME_MISSED))
+            self.assertEqual(drill.terminal.bytes(), b"")
+            self.assertEqual(drill.attrs(), drill.initial_attrs)
+        self.assert_record_is(waiting, NEW_RECORD, drill_rows(
+            "Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, SOME_MISSED)))
+        self.assertEqual(read(self.place.default_record), waiting)
+
+    def test_a_file_size_limit_leaves_the_record_as_it_was(self):
+        # (the record before, how many bytes more the limit allows)
+        cases = [(NEW_RECORD + earlier_rows(), 100), (NEW_RECORD + earlier_rows(), 0),
+                 (b"", 5)]
+        for before, room in cases:
+            with self.subTest(before=before[-20:], room=room):
+                self.place = Place(self)
+                path = self.place.path("record.csv")
+                write(path, before, 0o640)
+                with self.drill(["-l", "Ann", "--record", path], stdin="pipe",
+                                stdout="pipe",
+                                answers=answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                                wrapper=file_size_limit(len(before) + room)) as drill:
+                    drill.wait_for_key_wait()
+                    self.assertEqual(read(path), before)
+                    drill.type(b"k")
+                    self.assertEqual(drill.wait(), 1)
+                    self.assertEqual(drill.output(),
+                                     transcript(FIXED_QUESTIONS, ALL_RIGHT))
+                    self.assertEqual(drill.attrs(), drill.initial_attrs)
+                    said = drill.terminal.bytes().replace(b"\r\n", b"\n")
+                self.assert_said_once(said, os.fsencode(path),
+                                      system_reason(errno.EFBIG))
+                self.assertEqual(read(path), before)
+                self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o640)
+
+
+if __name__ == "__main__":
+    unittest.main()
