@@ -142,9 +142,10 @@ int write_rows(practice_record& r, long long& end)
 
 // A close that fails may mean the rows never reached the disk (NFS tells
 // only then), and closing gave the lock up: take it again and cut the rows
-// off, if the file is still as this drill left it.
-// Returns whether the file is as it was found.
-bool undo_after_close(practice_record& r, long long found, long long written)
+// off, if the file is still as this drill left it. Returns whether the
+// file is as it was found.
+bool undo_after_close(const practice_record& r, long long found,
+                      long long written)
 {
     record_file again;
     if (open_record_file(r.path, again) != 0)
