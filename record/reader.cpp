@@ -25,6 +25,10 @@ line_result read_line(record_reader& r)
             r.at_end = true;
             return line_result::torn;
         }
+        // A NUL byte hides the line's end from strlen; the line is damage,
+        // and ends at its own line end, which fgets has read.
+        if (std::memchr(line + size, '\n', r.line.size() - 1 - size) != nullptr)
+            return line_result::too_long;
         // Longer than any row: the rest of it goes too.
         for (int c = std::getc(r.in); c != '\n'; c = std::getc(r.in)) {
             if (c == EOF) {
