@@ -257,11 +257,14 @@ bool read_seconds(std::string_view text, int& tenths)
     long long hundredths = 0;
     if (dot != std::string_view::npos) {
         const std::string_view fraction = from(text, dot + 1);
-        if (fraction.empty() || fraction.size() > 9)
+        // Any number of digits, as a program that keeps the time as a
+        // double may write it: 3.4000000000000004.
+        if (fraction.empty())
             return false;
-        long long value = 0;
-        if (!unsigned_number(fraction, value))
-            return false;
+        for (const char c : fraction) {
+            if (!is_digit(c))
+                return false;
+        }
         // The first two digits, to round to tenths.
         const char first = fraction[0];
         const char second = fraction.size() > 1 ? fraction[1] : '0';
