@@ -42,6 +42,9 @@ line_result read_line(record_reader& r)
     line[--size] = '\0';
     if (size > 0 && line[size - 1] == '\r')
         line[--size] = '\0';
+    // The same limit with either line end: a spreadsheet's copy reads the same.
+    if (size > RECORD_LINE_MAX)
+        return line_result::too_long;
     r.line_size = size;
     return line_result::line;
 }
