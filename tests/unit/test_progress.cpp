@@ -282,14 +282,15 @@ TEST(ProgressFacts, TheLatestDrillsSettings)
     EXPECT_FALSE(p.learner("Hong").multiplied);
 }
 
-// The report in English and ASCII, as a pipe would take it.
-std::string report_of(const progress& p)
+// The report, in English and ASCII unless told otherwise, as a pipe would
+// take it.
+std::string report_of(const progress& p,
+                      const report_style& style = {false, report_glyphs::ascii, false,
+                                                   {text_encoding::utf8, write_bytes}})
 {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
-    const report_style style{false, report_glyphs::ascii, false,
-                             {text_encoding::utf8, write_bytes}};
     write_report(p, nullptr, style, out);
     std::fclose(out);
     std::string report(text, size);
@@ -297,7 +298,7 @@ std::string report_of(const progress& p)
     return report;
 }
 
-TEST(ProgressFacts, AFactAskedOnlyUnderOtherSettingsIsNotCounted)
+TEST(ProgressReport, AFactAskedOnlyUnderOtherSettingsIsNotCounted)
 {
     // 7 x 8 mastered under x, then a drill of sums alone, all fluent.
     std::string rows;
@@ -314,6 +315,71 @@ TEST(ProgressFacts, AFactAskedOnlyUnderOtherSettingsIsNotCounted)
     const std::size_t row_7 = report.find("\n     7");
     ASSERT_NE(row_7, std::string::npos) << report;
     EXPECT_EQ(report.substr(row_7 + 7 + 8 * 3, 3), "  *") << report;
+}
+
+// The columns a line takes in a CJK terminal: two for each character
+// that is not ASCII (in GBK, one for each byte of its pair).
+std::size_t columns_of(std::string_view line, text_encoding encoding)
+{
+    std::size_t columns = 0;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 || encoding != text_encoding::utf8)
+            ++columns;
+        else if ((byte & 0xc0U) != 0x80U)
+            columns += 2;
+    }
+    return columns;
+}
+
+// The widest of everything: the longest name, the largest numbers a
+// question may hold, full marks.
+std::string widest_record()
+{
+    const std::string name =
+        "\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e"
+        "\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e"
+        "\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e"
+        "\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e\u660e";
+    std::string rows;
+    for (int k = 0; k < 12; ++k)
+        rows += drill_scoring(started_on(DAY + k), name, 100, "1000,+-x/");
+    for (const std::string_view question :
+         {"2147483647 + 2147483647", "2147483647 - 2147483647",
+          "2147483647 \u00d7 2147483647", "2147483647 \u00f7 2147483647"}) {
+        for (int k = 1; k <= QUESTION_COUNT; ++k)
+            rows += record_line(started_on(DAY + 20 + k), name, k, question, 0,
+                                "99999999.9", "1000,+-x/");
+    }
+    return rows;
+}
+
+TEST(ProgressReport, EveryLineFitsIn80ColumnsInEveryStyle)
+{
+    const record_progress p(widest_record());
+    for (const bool chinese : {false, true}) {
+        for (const report_style& style :
+             {report_style{chinese, report_glyphs::utf8, false, {text_encoding::utf8, write_bytes}},
+              report_style{chinese, report_glyphs::gbk, false, {text_encoding::gbk, write_bytes}},
+              report_style{chinese, report_glyphs::ascii, false,
+                           {text_encoding::gbk_ascii_signs, write_bytes}}}) {
+            SCOPED_TRACE(testing::Message() << chinese << " " << static_cast<int>(style.glyphs));
+            const std::string report = report_of(p.get(), style);
+            for (std::size_t at = 0; at < report.size();) {
+                const std::size_t end = report.find('\n', at);
+                const std::string_view line(report.data() + at, end - at);
+                EXPECT_LE(columns_of(line, style.output.encoding), 80U) << line;
+                at = end + 1;
+            }
+        }
+    }
+}
+
+TEST(ProgressReport, AFactWiderThanItsColumnIsSetApartFromItsCount)
+{
+    const std::string report = report_of(record_progress(widest_record()).get());
+    EXPECT_NE(report.find("\n    2147483647 x 2147483647 10 times\n"), std::string::npos)
+        << report;
 }
 
 }  // namespace
