@@ -241,7 +241,7 @@ TEST(ReaderDamage, EachKindOfDamageIsItsOwnRowsAlone)
 TEST(ReaderDamage, EveryDamagedRowOfALongRecordAtItsLine)
 {
     // The damaged rows one after another, each followed by a good row:
-    // line 2 is the first damaged, line 2k + 3 the good one after it.
+    // the k-th damaged (from 0) is line 2k + 2, the good one after it 2k + 3.
     std::string record = RECORD_HEAD;
     std::string expected;
     long long line = 2;
