@@ -9,7 +9,11 @@
 //   1: two bytes of range, one byte counting the kinds of sum, a byte per
 //      kind, then the answers;
 //   2: one byte giving the length of a command line, its arguments apart
-//      by NULs, then the answers to the drill it asks for, if any.
+//      by NULs, then the answers to the drill it asks for, if any;
+//   3: a byte whose lowest bit says whether the record's header goes
+//      first (0) or not, then a practice record, read back row by row and
+//      its report written for every learner, in English and Chinese, in
+//      UTF-8, GBK and ASCII, with colour and without.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -17,11 +21,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "drill/command_line.h"
 #include "drill/drill.h"
 #include "drill/texts.h"
+#include "platform/utf8.h"
+#include "record/csv.h"
+#include "record/progress.h"
+#include "record/reader.h"
+#include "record/report.h"
 
 namespace {
 
@@ -310,15 +320,188 @@ void play_command_line(input_bytes bytes)
         check_answer(cmd);
 }
 
+// What the report relies on of every row read.
+void check_row(const record_row& row)
+{
+    const std::string_view name = row.learner.text();
+    if (!learner_name_of(name, text_encoding::utf8))
+        fail("a row's learner is no name", name);
+    if (row.settings.range < RANGE_MIN || row.settings.range > RANGE_MAX ||
+        !valid_ops(row.settings.ops))
+        fail("a row's settings out of bounds", row.settings.ops);
+    if (row.question_no < 1 || row.question_no > QUESTION_COUNT ||
+        row.question.left < 0 || row.question.right < 0 || row.attempt_count < 0 ||
+        row.attempt_count > MAX_ATTEMPTS || row.tenths < -1)
+        fail("a row's numbers out of bounds", name);
+    if (row.points != 10 && row.points != 7 && row.points != 5 && row.points != 0)
+        fail("a row's points", name);
+}
+
+// A table grown to hold count things is at most about twice (for the
+// facts, kept at most half full, four times) as big, and never holds more
+// than one thing a row: memory grows with the input, not faster.
+bool bounded(std::size_t room, std::size_t count, std::size_t rows,
+             std::size_t first_room, std::size_t growth)
+{
+    return count <= rows && room <= std::max(first_room, growth * count);
+}
+
+void check_progress(const progress& p, long long rows)
+{
+    const auto n = static_cast<std::size_t>(rows);
+    if (p.rows != rows || !bounded(p.learner_room, p.learner_count, n, 4, 2) ||
+        !bounded(p.fact_room, p.fact_count, n, 1024, 4) || p.out_of_memory)
+        fail("the progress tables out of bounds", {});
+    long long asked = 0;
+    for (std::size_t k = 0; k < p.learner_count; ++k) {
+        const learner_progress& l = p.learners[k];
+        std::array<scored_drill, LAST_SCORES> scores{};
+        const std::size_t count = last_scores(l, scores);
+        if (l.drills < 1 || l.drills > rows ||
+            count != std::min<std::size_t>(static_cast<std::size_t>(l.drills), LAST_SCORES) ||
+            l.best < 0 || l.best > 100 || l.first_day > l.last_day)
+            fail("a learner's drills", l.name.text());
+        for (std::size_t s = 0; s < count; ++s) {
+            if (scores[s].score < 0 || scores[s].score > l.best ||
+                scores[s].day < l.first_day || scores[s].day > l.last_day)
+                fail("a learner's last scores", l.name.text());
+        }
+        for (const kind_progress& kind : l.kinds) {
+            if (kind.right_at_once > kind.asked || kind.timed > kind.asked)
+                fail("a kind's answers", l.name.text());
+            asked += kind.asked;
+        }
+    }
+    if (asked != rows)
+        fail("rows not counted once each", {});
+}
+
+// Columns a line of the report takes, as a CJK terminal shows it: two for
+// every character that is not ASCII. Colour's escape sequences take none.
+int columns_of(std::string_view line, text_encoding encoding, bool colour)
+{
+    int columns = 0;
+    for (std::size_t at = 0; at < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (byte == 0x1b && colour) {
+            const std::size_t end = line.find('m', at);
+            if (end == std::string_view::npos || line[at + 1] != '[')
+                fail("an escape sequence cut short", line);
+            at = end + 1;
+            continue;
+        }
+        if (byte < 0x20 || byte == 0x7f)
+            fail("a control character in the report", line);
+        if (encoding != text_encoding::utf8) {
+            // A GBK character is two bytes, each a column.
+            columns += 1;
+            ++at;
+            continue;
+        }
+        const utf8_char c = decode_utf8(line.data() + at, line.size() - at);
+        if (c.code_point == 0)
+            fail("the report is not UTF-8", line.substr(at));
+        columns += byte < 0x80 ? 1 : 2;
+        at += c.length;
+    }
+    return columns;
+}
+
+void check_report(std::string_view report, text_encoding encoding, bool colour)
+{
+    if (report.empty() || report.back() != '\n')
+        fail("the report does not end a line", report);
+    for (std::size_t at = 0; at < report.size();) {
+        const std::size_t end = report.find('\n', at);
+        const std::string_view line = report.substr(at, end - at);
+        if (columns_of(line, encoding, colour) > 80)
+            fail("a line wider than 80 columns", line);
+        at = end + 1;
+    }
+}
+
+// The report of learner (every learner where null) in one style, checked.
+void report_in(const progress& p, const learner_name* learner, bool chinese,
+               report_glyphs glyphs, text_encoding encoding, bool colour)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (out == nullptr)
+        std::abort();
+    write_report(p, learner, {chinese, glyphs, colour, {encoding, write_bytes}}, out);
+    if (std::fclose(out) != 0)
+        std::abort();
+    check_report({text, size}, encoding, colour);
+    std::free(text);
+}
+
+std::string record_bytes;
+
+void play_record(input_bytes bytes)
+{
+    record_bytes.clear();
+    if ((bytes.take() & 1) == 0)
+        record_bytes.append(UTF8_MARK).append(RECORD_HEADER).append(CSV_LINE_END);
+    record_bytes.append(reinterpret_cast<const char*>(bytes.data), bytes.size);
+    std::FILE* in = !record_bytes.empty()
+        ? fmemopen(record_bytes.data(), record_bytes.size(), "r")
+        : std::fopen("/dev/null", "r");
+    if (in == nullptr)
+        std::abort();
+    record_reader reader{};
+    reader.in = in;
+    progress p{};
+    long long rows = 0;
+    if (read_header(reader) == header_check::record) {
+        record_row row{};
+        for (long long line = 2;; ++line) {
+            const row_result result = read_row(reader, row);
+            if (result == row_result::end)
+                break;
+            // One line, and one line only, for every row read or passed over.
+            if (result == row_result::unreadable || reader.line_no != line)
+                fail("a line not read as a line", record_bytes);
+            if (result == row_result::row) {
+                check_row(row);
+                add_row(p, row);
+                ++rows;
+            }
+        }
+        const auto lines = static_cast<long long>(std::count(
+                               record_bytes.begin(), record_bytes.end(), '\n')) +
+                           (!record_bytes.ends_with('\n') ? 1 : 0);
+        if (reader.line_no != lines)
+            fail("lines left unread or read twice", record_bytes);
+    }
+    std::fclose(in);
+    finish_progress(p);
+    check_progress(p, rows);
+
+    using enum report_glyphs;
+    for (const bool chinese : {false, true}) {
+        report_in(p, nullptr, chinese, utf8, text_encoding::utf8, chinese);
+        report_in(p, nullptr, chinese, gbk, text_encoding::gbk, !chinese);
+        report_in(p, nullptr, chinese, ascii, text_encoding::gbk_ascii_signs, false);
+    }
+    if (p.learner_count > 0)
+        report_in(p, &p.learners[p.learner_count - 1].name, true, utf8,
+                  text_encoding::utf8, false);
+    const learner_name nobody = *learner_name_of("Nobody", text_encoding::utf8);
+    report_in(p, &nobody, false, ascii, text_encoding::gbk_ascii_signs, false);
+    free_progress(p);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     input_bytes bytes{data, size};
-    switch (bytes.take() % 3) {
+    switch (bytes.take() % 4) {
     case 0: run_both(bytes, DEFAULT_SETTINGS); break;
     case 1: play_settings(bytes); break;
-    default: play_command_line(bytes); break;
+    case 2: play_command_line(bytes); break;
+    default: play_record(bytes); break;
     }
     return 0;
 }

@@ -25,6 +25,10 @@ line_result read_line(record_reader& r)
             r.at_end = true;
             return line_result::torn;
         }
+        // A NUL byte hides the line's end from strlen; the line is damage,
+        // and ends at its own line end, which fgets has read.
+        if (std::memchr(line + size, '\n', r.line.size() - 1 - size) != nullptr)
+            return line_result::too_long;
         // Longer than any row: the rest of it goes too.
         for (int c = std::getc(r.in); c != '\n'; c = std::getc(r.in)) {
             if (c == EOF) {
@@ -38,6 +42,9 @@ line_result read_line(record_reader& r)
     line[--size] = '\0';
     if (size > 0 && line[size - 1] == '\r')
         line[--size] = '\0';
+    // The same limit with either line end: a spreadsheet's copy reads the same.
+    if (size > RECORD_LINE_MAX)
+        return line_result::too_long;
     r.line_size = size;
     return line_result::line;
 }
@@ -253,11 +260,14 @@ bool read_seconds(std::string_view text, int& tenths)
     long long hundredths = 0;
     if (dot != std::string_view::npos) {
         const std::string_view fraction = from(text, dot + 1);
-        if (fraction.empty() || fraction.size() > 9)
+        // Any number of digits, as a program that keeps the time as a
+        // double may write it: 3.4000000000000004.
+        if (fraction.empty())
             return false;
-        long long value = 0;
-        if (!unsigned_number(fraction, value))
-            return false;
+        for (const char c : fraction) {
+            if (!is_digit(c))
+                return false;
+        }
         // The first two digits, to round to tenths.
         const char first = fraction[0];
         const char second = fraction.size() > 1 ? fraction[1] : '0';

@@ -37,7 +37,7 @@ struct record_reader {
     std::FILE* in;
     long long line_no;     // of the line last read; the header is line 1
     bool at_end;
-    std::array<char, RECORD_LINE_MAX + 2> line;
+    std::array<char, RECORD_LINE_MAX + 3> line;  // and CR, LF, NUL
     std::size_t line_size;
 };
 

@@ -325,7 +325,8 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
 
 constexpr std::size_t MOST_MISSED = 5;
 
-// The widest fact, 1000000 ÷ 1000, and room after it.
+// The widest fact a drill asks, 1000000 ÷ 1000, and room after it; a
+// record may hold wider ones, which keep a space before their count.
 constexpr int FACT_COLUMNS = 18;
 
 // The question as the console shows it: 7 × 8, or 7 x 8. Returns its
@@ -381,7 +382,7 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
     for (std::size_t k = 0; k < count; ++k) {
         number_text times{};
         put(p, "    ");
-        pad(p, FACT_COLUMNS - put_fact(p, top[k]->key));
+        pad(p, std::max(1, FACT_COLUMNS - put_fact(p, top[k]->key)));
         const int missed = top[k]->history.missed;
         put_template(p, missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times,
                      {number(times, missed)});
