@@ -824,6 +824,10 @@ class Width(ReportTest):
                     widest = max(lines, key=columns)
                     self.assertLessEqual(columns(widest), 80, widest)
                     if what == "wide":
+                        # A fact wider than its column, then its count.
+                        self.assertTrue(any(re.fullmatch(
+                            r"    2147483647 \+ 2147483647 12 (times|次)", line)
+                            for line in lines), lines)
                         self.assertIn(LONG_NAME, lines)
                         self.assertEqual(columns(LONG_NAME), 80)
                         self.assertIn("M" * 40, lines)
