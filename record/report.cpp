@@ -85,9 +85,11 @@ void pad(const page& p, int columns)
         put(p, " ");
 }
 
-// A template's %1 to %4 with values, the text in the console's form.
+// A template's %1 to %4 with values, the text in the console's form, each
+// value in its colour where one is given.
 void put_template(const page& p, const help_text& text,
-                  std::array<std::string_view, 4> values = {})
+                  std::array<std::string_view, 4> values = {},
+                  std::array<report_colour, 4> colours = {})
 {
     std::string_view t = text_of(p, text);
     for (;;) {
@@ -96,8 +98,15 @@ void put_template(const page& p, const help_text& text,
         if (mark == std::string_view::npos || mark + 1 >= t.size())
             return;
         const int slot = t[mark + 1] - '1';
-        if (slot >= 0 && slot < 4)
-            put(p, values[static_cast<std::size_t>(slot)]);
+        if (slot >= 0 && slot < 4) {
+            const auto k = static_cast<std::size_t>(slot);
+            const bool coloured = colours[k] != report_colour::plain;
+            if (coloured)
+                colour(p, colours[k]);
+            put(p, values[k]);
+            if (coloured)
+                colour(p, report_colour::plain);
+        }
         t.remove_prefix(mark + 2);
     }
 }
@@ -164,12 +173,16 @@ void put_summary(const page& p, const learner_progress& l)
     number_text best{};
     date_text first{};
     date_text last{};
-    put_template(p, REPORT_TEXTS.summary,
+    const help_text& text = l.drills == 1                ? REPORT_TEXTS.summary_one
+                            : l.first_day == l.last_day ? REPORT_TEXTS.summary_one_day
+                                                        : REPORT_TEXTS.summary;
+    put_template(p, text,
                  {number(drills, l.drills), date(first, l.first_day),
                   date(last, l.last_day), number(best, l.best)});
 }
 
-// One bar a drill: a block for every five points.
+// One bar a drill: a block for every five points. The score comes before
+// the bar, so that it lines up whatever width the terminal gives a block.
 void put_scores(const page& p, const learner_progress& l)
 {
     put_template(p, REPORT_TEXTS.last_drills);
@@ -181,16 +194,17 @@ void put_scores(const page& p, const learner_progress& l)
         number_text score{};
         put(p, "    ");
         put(p, date(day, scores[k].day));
-        put(p, "  ");
-        colour(p, colour_of_score(scores[k].score));
-        const int blocks = scores[k].score / 5;
-        for (int b = 0; b < blocks; ++b)
-            put(p, g.bar);
-        colour(p, report_colour::plain);
-        pad(p, (20 - blocks) * g.width + 2);
         const std::string_view s = number(score, scores[k].score);
-        pad(p, 3 - static_cast<int>(s.size()));
+        pad(p, 5 - static_cast<int>(s.size()));
         put(p, s);
+        const int blocks = scores[k].score / 5;
+        if (blocks > 0) {
+            put(p, "  ");
+            colour(p, colour_of_score(scores[k].score));
+            for (int b = 0; b < blocks; ++b)
+                put(p, g.bar);
+            colour(p, report_colour::plain);
+        }
         put(p, "\n");
     }
 }
@@ -353,7 +367,7 @@ int put_fact(const page& p, const fact& f)
 
 void put_most_missed(const page& p, const progress& pr, std::size_t learner)
 {
-    // The most missed first; of two missed as often, the one missed last.
+    // The most missed first; of two missed as often, the one asked last.
     std::array<const fact_slot*, MOST_MISSED> top{};
     std::size_t count = 0;
     const auto before = [](const fact_slot* a, const fact_slot* b) {
@@ -382,7 +396,9 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
     for (std::size_t k = 0; k < count; ++k) {
         number_text times{};
         put(p, "    ");
-        pad(p, std::max(1, FACT_COLUMNS - put_fact(p, top[k]->key)));
+        // A fact wider than the column (numbers no drill draws) still has
+        // a space before its count.
+        pad(p, std::max(FACT_COLUMNS - put_fact(p, top[k]->key), 1));
         const int missed = top[k]->history.missed;
         put_template(p, missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times,
                      {number(times, missed)});
@@ -405,8 +421,17 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
 {
     const glyph_set& g = glyphs_of(p.style);
     const int size = std::min(l.latest_range, GRID_MAX);
-    put_template(p, REPORT_TEXTS.grid_title,
-                 {g.marks[3], g.marks[2], g.marks[0], g.marks[1]});
+    // The legend's marks in the colours of the cells.
+    constexpr std::array<fact_state, 4> LEGEND = {
+        fact_state::mastered, fact_state::learning, fact_state::missed,
+        fact_state::new_fact};
+    std::array<std::string_view, 4> marks{};
+    std::array<report_colour, 4> colours{};
+    for (std::size_t k = 0; k < LEGEND.size(); ++k) {
+        marks[k] = g.marks[static_cast<std::size_t>(LEGEND[k])];
+        colours[k] = STATE_COLOURS[static_cast<std::size_t>(LEGEND[k])];
+    }
+    put_template(p, REPORT_TEXTS.grid_title, marks, colours);
     put(p, "      ");
     for (int right = 0; right <= size; ++right) {
         number_text n{};
@@ -460,11 +485,13 @@ int read_progress(std::FILE* in, const char* path, const record_voice& voice,
     record_reader reader{in, 0, false, {}, 0};
     switch (read_header(reader)) {
     case header_check::record: break;
+    // An empty file is a record no drill has written to yet: the first
+    // drill gives it its header.
+    case header_check::empty: return EXIT_SUCCESS;
     case header_check::unreadable:
         say_about_record(voice, HELP_TEXTS.cannot_read_record, path,
                          errno != 0 ? errno : EIO);
         return EXIT_FAILURE;
-    case header_check::empty:
     case header_check::not_record:
         say_about_record(voice, HELP_TEXTS.not_a_record, path, 0);
         return EXIT_FAILURE;

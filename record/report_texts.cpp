@@ -10,6 +10,11 @@ constexpr report_texts REPORT_TEXTS = {
     // summary
     {"  %1 drills, from %2 to %3; best score %4\n",
      both_encodings<"  练习 %1 次，从 %2 到 %3；最高分 %4\n">()},
+    // summary_one_day
+    {"  %1 drills, all on %2; best score %4\n",
+     both_encodings<"  练习 %1 次，都在 %2；最高分 %4\n">()},
+    // summary_one
+    {"  1 drill, on %2; score %4\n", both_encodings<"  练习 1 次，在 %2；得分 %4\n">()},
     // last_drills
     {"  The last drills:\n", both_encodings<"  最近的练习：\n">()},
     // kind_column

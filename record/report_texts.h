@@ -8,6 +8,8 @@ struct report_texts {
     help_text no_drills;      // %1: the learner
     help_text empty_record;
     help_text summary;        // drills, first day, last day, best score
+    help_text summary_one_day;  // the same, all on one day (%2)
+    help_text summary_one;    // a single drill: its day (%2), its score (%4)
     help_text last_drills;
     help_text kind_column;
     help_text asked_column;

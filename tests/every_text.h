@@ -31,7 +31,8 @@ static_assert(EVERY_HELP_TEXT.size() * sizeof(help_text) == sizeof(help_texts),
 
 inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::no_drills,      &report_texts::empty_record,
-    &report_texts::summary,        &report_texts::last_drills,
+    &report_texts::summary,        &report_texts::summary_one_day,
+    &report_texts::summary_one,    &report_texts::last_drills,
     &report_texts::kind_column,    &report_texts::asked_column,
     &report_texts::right_column,   &report_texts::median_column,
     &report_texts::addition,       &report_texts::subtraction,

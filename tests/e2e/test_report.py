@@ -1,0 +1,917 @@
+"""The progress report --report prints from a record: byte for byte for the
+record kept with the tests, in each language and encoding; the learners it
+shows and in what order; the times-table grid; damaged rows said and passed
+over; records it refuses; where it looks for the record; colour only on a
+terminal; 80 columns; and the record never written. Every test has folders
+of its own for HOME and XDG_STATE_HOME, so no test touches a real home."""
+
+import datetime
+import errno
+import functools
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from drill_session import (DEADLINE, DRILL_FIXED, EMULATOR, Drill, answers_for,
+                           program_command, questions_for_seed)
+from test_command_line import TRY_HELP, USAGE_ERROR, system_reason
+from test_drill import target_is_big_endian
+
+RECORDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
+                       "records")
+SAMPLE = os.path.join(RECORDS, "sample.csv")
+
+
+def expected_report(form):
+    """The sample's report as kept with it, reviewed by hand: "C",
+    "zh_CN.UTF-8", "zh_CN.GBK" or "ascii"."""
+    with open(os.path.join(RECORDS, f"sample.report.{form}.txt"), "rb") as f:
+        return f.read()
+
+
+# (environment, the sample's report there)
+SAMPLE_REPORTS = [
+    ({"LANG": "C"}, "C"),
+    ({"LANG": "POSIX"}, "C"),
+    ({"LANG": "zh_CN.UTF-8"}, "zh_CN.UTF-8"),
+    ({"LANG": "zh_CN.GBK"}, "zh_CN.GBK"),
+    ({"LANG": "zh_CN.GB18030"}, "zh_CN.GBK"),
+    # The language from LC_MESSAGES, the console's encoding from LC_CTYPE.
+    ({"LANG": "C", "LC_MESSAGES": "zh_CN.UTF-8"}, "zh_CN.GBK"),
+    ({"LANG": "zh_CN.UTF-8", "LC_ALL": "C"}, "C"),
+    # A locale that names no character set the report can draw with.
+    ({"LANG": "en_US"}, "ascii"),
+]
+
+BOM = b"\xef\xbb\xbf"
+HEADER = ("started,learner,program,range,ops,question_no,question,answer,"
+          "attempts,points,seconds")
+
+FLUENT = 2.5  # seconds: fluent when right at the first attempt
+SLOW = 6.1
+
+
+def csv_field(text):
+    if any(c in text for c in ',"\r\n'):
+        return '"' + text.replace('"', '""') + '"'
+    return text
+
+
+def record_of(lines, end="\r\n"):
+    """A record as the drill writes it, holding lines (texts or bytes)."""
+    data = BOM + (HEADER + end).encode()
+    for line in lines:
+        data += (line if isinstance(line, bytes) else line.encode()) + end.encode()
+    return data
+
+
+def result_of(question):
+    left, sign, right = question.split(" ")
+    a, b = int(left), int(right)
+    return {"+": a + b, "-": a - b, "×": a * b, "÷": a // b if b else 0}[sign]
+
+
+def attempts_for(result, points):
+    wrong = str(result + 1)
+    return {10: [str(result)], 7: [wrong, str(result)],
+            5: ["?", wrong, str(result)], 0: [wrong, "?", wrong]}[points]
+
+
+def day(n):
+    """The n-th day of the generated records."""
+    return datetime.date(2026, 11, 30) + datetime.timedelta(days=n)
+
+
+def drill_lines(learner, n, ops, when, asked):
+    """One drill's rows: asked holds (question, points, seconds) in order."""
+    started = f"{when.isoformat()}T18:00:00+08:00"
+    lines = []
+    for k, (question, points, seconds) in enumerate(asked, 1):
+        result = result_of(question)
+        # No time where no attempt was read.
+        attempts = [] if seconds is None else attempts_for(result, points)
+        fields = [started, learner, "drill_fixed", str(n), ops, str(k), question,
+                  str(result), " ".join(attempts), str(points),
+                  "" if seconds is None else f"{seconds:.1f}"]
+        lines.append(",".join(map(csv_field, fields)))
+    return lines
+
+
+def drills_of(learner, n, ops, histories):
+    """Rows for each fact's history, a list of (day, points, seconds): each
+    day's appearances in drills of up to ten, in the order given."""
+    by_day = {}
+    for question, history in histories.items():
+        for d, points, seconds in history:
+            by_day.setdefault(d, []).append((question, points, seconds))
+    lines = []
+    for d in sorted(by_day):
+        asked = by_day[d]
+        for first in range(0, len(asked), 10):
+            lines += drill_lines(learner, n, ops, day(d), asked[first:first + 10])
+    return lines
+
+
+def state_of(history):
+    """A fact's state from its appearances, (day, points, seconds) in order."""
+    if not history:
+        return "new"
+    if history[-1][1] < 10:
+        return "missed"
+    days = set()
+    for d, points, seconds in reversed(history):
+        if points != 10 or seconds is None or seconds > 6.0:
+            break
+        days.add(d)
+    return "mastered" if len(days) >= 3 else "learning"
+
+
+def spreadsheet_copy(data):
+    """The record as a spreadsheet saves it again: no byte order mark, LF
+    line ends, every field quoted, the header's too, 2 for 2.0."""
+    text = data.decode("utf-8").removeprefix("\ufeff")
+    lines = []
+    for line in text.split("\r\n")[:-1]:
+        fields = [re.sub(r"^(\d+)\.0$", r"\1", f) for f in line.split(",")]
+        lines.append(",".join(f'"{f}"' for f in fields))
+    return ("\n".join(lines) + "\n").encode()
+
+
+def columns(line):
+    """Columns a line takes, counting every character beyond ASCII as two,
+    as CJK terminals show them."""
+    return sum(1 if ord(c) < 0x80 else 2 for c in line)
+
+
+def text_of(output, lang):
+    return output.decode("utf-8" if "UTF-8" in lang else "gbk")
+
+
+def learner_blocks(report):
+    """Each learner's part of a report, without the blank line between."""
+    return report.split(b"\n\n")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+@functools.lru_cache(maxsize=None)
+def as_a_user():
+    """A wrapper under which the program meets file permissions as any user
+    does: () when not root, root's override of them dropped when root, None
+    where that cannot be done."""
+    if os.geteuid() != 0:
+        return ()
+    wrapper = ("setpriv", "--bounding-set=-dac_override,-dac_read_search")
+    with tempfile.TemporaryDirectory() as folder:
+        probe = os.path.join(folder, "unreadable")
+        write(probe, b"")
+        os.chmod(probe, 0)
+        try:
+            done = subprocess.run([*wrapper, "cat", probe], capture_output=True,
+                                  timeout=DEADLINE)
+        except OSError:
+            return None
+        return wrapper if done.returncode != 0 else None
+
+
+class ReportTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="drill-report-")
+        self.addCleanup(shutil.rmtree, self.root)
+        self.home = self.path("home")
+        os.mkdir(self.home)
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def record(self, data, name="record.csv"):
+        """A record of the test's own holding data; its path."""
+        path = self.path(name)
+        write(path, data)
+        return path
+
+    def report(self, args, lang="C", env=None, stdout=subprocess.PIPE, cwd=None,
+               wrapper=(), answers=b""):
+        """The program started with args, no terminal, answers piped in, HOME
+        the test's own and XDG_STATE_HOME unset unless env says otherwise
+        (None: unset). Returns status, stdout, stderr."""
+        environment = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC0",
+                       "HOME": self.home}
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                environment[name] = os.environ[name]
+        environment.update(env or {})
+        environment = {k: v for k, v in environment.items() if v is not None}
+        done = subprocess.run([*wrapper, *program_command(DRILL_FIXED, args, environment)],
+                              input=answers, stdout=stdout,
+                              stderr=subprocess.PIPE, env=environment, cwd=cwd,
+                              timeout=DEADLINE, start_new_session=True)
+        return done.returncode, done.stdout or b"", done.stderr
+
+    def assert_reported(self, args, expected, **options):
+        status, out, err = self.report(args, **options)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out, expected)
+
+    def report_of(self, data, args=(), **options):
+        """The report of a record holding data, which must come out clean."""
+        status, out, err = self.report(["--report", "--record", self.record(data),
+                                        *args], **options)
+        self.assertEqual((status, err), (0, b""), out)
+        return out
+
+
+class SampleReport(ReportTest):
+    def test_byte_for_byte_in_each_language_and_encoding(self):
+        for env, form in SAMPLE_REPORTS:
+            with self.subTest(env=env):
+                self.assert_reported(["--report", "--record", SAMPLE],
+                                     expected_report(form), env=env)
+
+    def test_a_spreadsheets_copy_reads_the_same(self):
+        copy = spreadsheet_copy(read(SAMPLE))
+        # What the copy is: not what the drill writes, in each of the ways.
+        self.assertFalse(copy.startswith(BOM))
+        self.assertNotIn(b"\r", copy)
+        self.assertTrue(copy.startswith(b'"started","learner",'))
+        self.assertIn(b',"10","4"\n', copy)
+        path = self.record(copy, "saved again.csv")
+        for env, form in SAMPLE_REPORTS:
+            with self.subTest(env=env):
+                self.assert_reported(["--report", "--record", path],
+                                     expected_report(form), env=env)
+
+    def test_one_learner_is_that_learners_part_alone(self):
+        # (environment, the name as given, the learner's place, the form)
+        cases = [
+            ({"LANG": "C"}, "Ming", 0, "C"),
+            ({"LANG": "zh_CN.UTF-8"}, "小红", 1, "zh_CN.UTF-8"),
+            ({"LANG": "zh_CN.UTF-8"}, "Ming", 0, "zh_CN.UTF-8"),
+            # Typed in a GBK console, the name arrives as GBK bytes.
+            ({"LANG": "zh_CN.GBK"}, "小红".encode("gbk"), 1, "zh_CN.GBK"),
+            ({"LANG": "C"}, "小红".encode("gbk"), 1, "C"),
+        ]
+        for env, name, place, form in cases:
+            for options in (["-l", name], ["--learner", name]):
+                with self.subTest(env=env, options=options):
+                    status, out, err = self.report(
+                        ["--report", *options, "--record", SAMPLE], env=env)
+                    self.assertEqual((status, err), (0, b""))
+                    self.assertEqual(out, learner_blocks(expected_report(form))[place]
+                                     .rstrip(b"\n") + b"\n")
+        # C.UTF-8 is English: its part is the English report's, in UTF-8.
+        english = self.report(["--report", "-l", "Ming", "--record", SAMPLE],
+                              lang="C.UTF-8")[1].decode()
+        self.assertEqual(english.replace("█", "■"),
+                         learner_blocks(expected_report("C"))[0].decode("gbk") + "\n")
+
+    def test_the_ascii_report_draws_in_ascii(self):
+        lines = learner_blocks(expected_report("ascii"))[0].decode("ascii").split("\n")
+        for line in ("    2026-12-23   97  ###################",
+                     "    5 x 3             4 times",
+                     "  Times tables: * mastered  o learning  x missed  . new",
+                     "        0  1  2  3  4  5",
+                     "     5  .  .  .  x  .  o"):
+            self.assertIn(line, lines)
+
+    def test_a_learner_without_drills_gets_one_line(self):
+        header_only = record_of([])
+        cases = [
+            (SAMPLE, "C", "Nobody", b"Nobody has no drills in the record yet.\n"),
+            (SAMPLE, "C", "ming", b"ming has no drills in the record yet.\n"),
+            (SAMPLE, "zh_CN.UTF-8", "小明", "记录里还没有小明的练习。\n".encode()),
+            (SAMPLE, "zh_CN.GBK", "小明".encode("gbk"),
+             "记录里还没有小明的练习。\n".encode("gbk")),
+            (header_only, "C", "Ming", b"Ming has no drills in the record yet.\n"),
+            (b"", "C", "Ming", b"Ming has no drills in the record yet.\n"),
+        ]
+        for record, lang, name, said in cases:
+            with self.subTest(record=record[:20], lang=lang, name=name):
+                path = record if isinstance(record, str) else self.record(record)
+                self.assert_reported(["--report", "-l", name, "--record", path],
+                                     said, lang=lang)
+
+    def test_a_record_without_drills_says_so_in_one_line(self):
+        # An empty file is a record no drill has written to yet.
+        for record in (record_of([]), record_of([], "\n"), HEADER.encode(), b""):
+            for lang, said in (("C", b"The record holds no drills yet.\n"),
+                               ("zh_CN.UTF-8", "记录里还没有练习。\n".encode())):
+                with self.subTest(record=record, lang=lang):
+                    self.assertEqual(self.report_of(record, lang=lang), said)
+
+
+class EveryLearner(ReportTest):
+    def test_each_in_order_of_first_appearance_as_each_alone(self):
+        right = [("2 + 3", 10, FLUENT), ("4 - 1", 7, SLOW)]
+        lines = (drill_lines("Bo", 10, "+-", day(1), right)
+                 + drill_lines("Ann", 10, "+-", day(1), right)
+                 + drill_lines("Bo", 10, "+-", day(2), right)
+                 + drill_lines("小红", 10, "+-", day(3), right)
+                 + drill_lines("Ann", 10, "+-", day(3), right[:1])
+                 + drill_lines("Anna", 10, "+-", day(4), right))
+        path = self.record(record_of(lines))
+        for lang in ("C", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang):
+                status, out, err = self.report(["--report", "--record", path],
+                                               lang=lang)
+                self.assertEqual((status, err), (0, b""))
+                blocks = learner_blocks(out)
+                names = ["Bo", "Ann", "小红", "Anna"]
+                self.assertEqual([text_of(b, lang).split("\n", 1)[0] for b in blocks],
+                                 names)
+                for name, block in zip(names, blocks):
+                    typed = name.encode("utf-8" if "UTF-8" in lang else "gbk")
+                    self.assertEqual(
+                        self.report(["--report", "-l", typed, "--record", path],
+                                    lang=lang)[1],
+                        block.rstrip(b"\n") + b"\n")
+
+    def test_one_drill_and_one_day_are_said_as_such(self):
+        asked = [("2 + 3", 10, FLUENT), ("4 - 1", 7, SLOW)]
+        one_day = drill_lines("Bo", 10, "+-", day(1), asked) * 2
+        cases = [
+            ([], "C", "  1 drill, on 2026-12-01; score 17\n"),
+            ([], "zh_CN.UTF-8", "  练习 1 次，在 2026-12-01；得分 17\n"),
+            (one_day, "C", "  3 drills, all on 2026-12-01; best score 17\n"),
+            (one_day, "zh_CN.UTF-8", "  练习 3 次，都在 2026-12-01；最高分 17\n"),
+            (drill_lines("Bo", 10, "+-", day(2), asked), "C",
+             "  2 drills, from 2026-12-01 to 2026-12-02; best score 17\n"),
+        ]
+        lines = drill_lines("Bo", 10, "+-", day(1), asked)
+        for more, lang, said in cases:
+            with self.subTest(lines=len(lines + more), lang=lang):
+                out = text_of(self.report_of(record_of(lines + more), lang=lang), lang)
+                self.assertEqual(out.split("\n")[1] + "\n", said)
+
+
+MARKS = {"mastered": "●", "learning": "○", "missed": "×", "new": "·"}
+
+
+class TimesTableGrid(ReportTest):
+    """The grid from 0 to the smaller of the latest range and 12, the left
+    factor by row, each cell the state of its fact, drawn for generated
+    records and checked against the states worked out here."""
+
+    @staticmethod
+    def histories(top, n):
+        """Facts in each state, in places that tell rows from columns and
+        reach the grid's far edges, and facts beyond it within range n."""
+        def fluent_on(*days):
+            return [(d, 10, FLUENT) for d in days]
+
+        facts = {
+            f"{top} × {top}": fluent_on(1, 2, 3),
+            f"{top} × 0": fluent_on(1, 2),
+            f"0 × {top}": fluent_on(1) + [(2, 7, 8.0)],
+            "2 × 3": fluent_on(1, 2, 3),
+            "1 × 1": fluent_on(1, 1, 1),
+            # Exactly 6.0 seconds is fluent.
+            "3 × 1": [(1, 10, 6.0), (2, 10, 6.0), (3, 10, 6.0)],
+            "1 × 3": [(1, 10, 6.1), (2, 10, 6.1), (3, 10, 6.1)],
+            "2 × 2": fluent_on(1, 2, 3) + [(4, 10, SLOW)],
+        }
+        if n > top:
+            facts.update({f"{n} × 2": fluent_on(1, 2, 3), f"2 × {n}": [(1, 0, 9.0)],
+                          f"{top + 1} × {top + 1}": fluent_on(1, 2)})
+        return facts
+
+    def expected_grid(self, top, histories):
+        states = {q: state_of(h) for q, h in histories.items()}
+        lines = ["  Times tables: ● mastered  ○ learning  × missed  · new",
+                 "      " + "".join(f"{c:3}" for c in range(top + 1))]
+        for left in range(top + 1):
+            lines.append(f"{left:6}" + "".join(
+                " " + MARKS[states.get(f"{left} × {right}", "new")]
+                for right in range(top + 1)))
+        return lines
+
+    def assert_grid(self, out, top, histories, n):
+        lines = out.decode().rstrip("\n").split("\n")
+        title = lines.index("  Times tables: ● mastered  ○ learning  × missed  · new")
+        self.assertEqual(lines[title:], self.expected_grid(top, histories))
+        counts = {s: 0 for s in MARKS}
+        for history in histories.values():
+            counts[state_of(history)] += 1
+        allowed = (n + 1) ** 2
+        self.assertIn(f"  Facts the latest drill's settings allow: {allowed}", lines)
+        self.assertIn(f"    {counts['mastered']} mastered, {counts['learning']} "
+                      f"learning, {counts['missed']} missed, "
+                      f"{allowed - len(histories)} new", lines)
+
+    def test_at_ranges_5_10_and_15_cut_at_12(self):
+        for n, top in ((5, 5), (10, 10), (12, 12), (15, 12)):
+            with self.subTest(range=n):
+                histories = self.histories(top, n)
+                out = self.report_of(record_of(drills_of("Kai", n, "x", histories)),
+                                     lang="C.UTF-8")
+                self.assert_grid(out, top, histories, n)
+
+    def test_at_the_latest_range_even_when_that_drill_did_not_multiply(self):
+        histories = self.histories(12, 12)
+        lines = drills_of("Kai", 12, "x", histories)
+        lines += drill_lines("Kai", 4, "+", day(9), [("1 + 2", 10, FLUENT)])
+        out = self.report_of(record_of(lines), lang="C.UTF-8").decode()
+        grid = out[out.index("  Times tables:"):].rstrip("\n").split("\n")
+        self.assertEqual(grid, self.expected_grid(4, histories))
+
+    def test_only_for_a_learner_who_has_multiplied(self):
+        for ops, drawn in (("+-", False), ("/", False), ("+x", True)):
+            with self.subTest(ops=ops):
+                asked = [("6 ÷ 2", 10, FLUENT) if ops == "/" else ("1 + 2", 10, FLUENT)]
+                if drawn:
+                    asked.append(("2 × 2", 10, FLUENT))
+                out = self.report_of(record_of(drill_lines("Kai", 5, ops, day(1), asked)))
+                self.assertEqual(b"  Times tables:" in out, drawn)
+
+
+# A row of the sample, from which the damaged ones are made.
+VALID = ["2026-12-20T18:05:11+08:00", "Ming", "drill_fixed", "5", "x", "1",
+         "2 × 3", "6", "6", "10", "2.5"]
+FIELDS = {name: k for k, name in enumerate(HEADER.split(","))}
+
+
+def row_with(**changed):
+    fields = list(VALID)
+    for name, value in changed.items():
+        fields[FIELDS[name]] = value
+    return ",".join(fields)
+
+
+# (what is wrong, the line)
+DAMAGED_ROWS = [
+    ("too few fields", ",".join(VALID[:10])),
+    ("too many fields", ",".join(VALID + ["2.5"])),
+    ("no fields", ""),
+    ("started with a space", row_with(started="2026-12-20 18:05:11+08:00")),
+    ("started without its offset", row_with(started="2026-12-20T18:05:11")),
+    ("started in UTC as Z", row_with(started="2026-12-20T18:05:11Z")),
+    ("a day the month lacks", row_with(started="2026-02-30T18:05:11+08:00")),
+    ("an hour past 23", row_with(started="2026-12-20T24:05:11+08:00")),
+    ("a two-digit year", row_with(started="26-12-20T18:05:11+08:00")),
+    ("no name", row_with(learner="")),
+    ("a leading space", row_with(learner=" Ming")),
+    ("a trailing space", row_with(learner="Ming ")),
+    ("a control character", row_with(learner="Mi\x01ng")),
+    ("41 characters", row_with(learner="明" * 41)),
+    ("a name not in UTF-8",
+     row_with(learner="@").encode().replace(b"@", "小红".encode("gbk"))),
+    ("range 0", row_with(range="0")),
+    ("range 1001", row_with(range="1001")),
+    ("range 5.0", row_with(range="5.0")),
+    ("no range", row_with(range="")),
+    ("no ops", row_with(ops="")),
+    ("ops not of +-x*/", row_with(ops="x^")),
+    ("question_no 0", row_with(question_no="0")),
+    ("question_no 11", row_with(question_no="11")),
+    ("a sign in ASCII", row_with(question="2 x 3")),
+    ("a question without spaces", row_with(question="2×3")),
+    ("a question without its right", row_with(question="2 × ")),
+    ("a question of words", row_with(question="two × three")),
+    ("a negative number in a question", row_with(question="-2 × 3")),
+    ("an answer with a decimal", row_with(answer="6.0")),
+    ("no answer", row_with(answer="")),
+    ("four attempts", row_with(attempts="1 2 3 6")),
+    ("attempts spaced twice", row_with(attempts="5  6")),
+    ("an attempt after a space", row_with(attempts=" 6")),
+    ("an attempt of letters", row_with(attempts="six")),
+    ("8 points", row_with(points="8")),
+    ("no points", row_with(points="")),
+    ("10.0 points", row_with(points="10.0")),
+    ("seconds of letters", row_with(seconds="abc")),
+    ("negative seconds", row_with(seconds="-1")),
+    ("seconds ending in a dot", row_with(seconds="2.")),
+    ("seconds with a decimal comma", row_with(seconds='"2,5"')),
+    ("a quote that never closes", '"' + ",".join(VALID)),
+    ("a line longer than any row", row_with(learner="x" * 9000)),
+]
+
+# Rows that are not damage, though no drill writes them so.
+ODD_ROWS = [
+    row_with(question="9 × 9", answer="81", attempts="81"),  # outside range 5
+    row_with(question_no="2", question="3 × 3", answer="9", attempts="9",
+             seconds="2"),
+    row_with(question_no="3", question="4 × 4", answer="16", attempts="16",
+             seconds="2.50"),
+    ",".join(f'"{f}"' for f in row_with(question_no="4").split(",")),
+    row_with(question_no="5", question="5 × 0", answer="0",
+             attempts="? -1 0", points="5"),
+]
+
+
+class DamagedRows(ReportTest):
+    CHINESE = "drill_fixed：{path}：第 {n} 行已损坏，已跳过；其余照常报告\n"
+    WARNING = {"C": "drill_fixed: {path}: line {n} is damaged and was skipped; "
+                    "the rest is reported\n",
+               "zh_CN.UTF-8": CHINESE, "zh_CN.GBK": CHINESE}
+
+    def assert_passed_over(self, lines, damaged_at, lang="C"):
+        """A record of lines reports as the record without the damaged ones
+        does, with one warning for each, naming the file as given and the
+        line (the header is line 1)."""
+        name = "class record.csv"
+        data = record_of(lines)
+        self.record(data, name)
+        clean = [line for k, line in enumerate(lines, 2) if k not in damaged_at]
+        expected = self.report_of(record_of(clean), lang=lang)
+        status, out, err = self.report(["--report", "--record", name], lang=lang,
+                                       cwd=self.root)
+        self.assertEqual(status, 0)
+        self.assertEqual(out, expected)
+        encoding = "gbk" if lang == "zh_CN.GBK" else "utf-8"
+        self.assertEqual(err.decode(encoding), "".join(
+            self.WARNING[lang].format(path=name, n=n) for n in damaged_at))
+
+    def test_each_kind_one_warning_and_the_rest_reported(self):
+        # Each damaged row between the rows of a drill, which goes on.
+        sample = read(SAMPLE).decode("utf-8").removeprefix("\ufeff").split("\r\n")[1:-1]
+        lines = [sample[0], *(line for _, line in DAMAGED_ROWS), *sample[1:]]
+        damaged_at = list(range(3, 3 + len(DAMAGED_ROWS)))
+        for lang in ("C", "zh_CN.UTF-8", "zh_CN.GBK"):
+            with self.subTest(lang=lang):
+                self.assert_passed_over(lines, damaged_at, lang)
+        for what, line in DAMAGED_ROWS:
+            with self.subTest(damage=what):
+                self.assert_passed_over([sample[0], line, *sample[1:10]], [3])
+
+    def test_odd_rows_are_read(self):
+        out = self.report_of(record_of(ODD_ROWS))
+        self.assertIn(b"\n  multiplication             5             80%         2.5 s\n",
+                      out)
+
+    def test_a_torn_last_row(self):
+        sample = read(SAMPLE).removeprefix(BOM)
+        lines = sample.split(b"\r\n")[1:-1]
+        clean = record_of(lines[:-1])
+        for what, torn in (("cut in a field", lines[-1][:40]),
+                           ("whole but for its line end", lines[-1]),
+                           ("a quote that never closes", b'"' + lines[-1])):
+            with self.subTest(torn=what):
+                path = self.record(clean + torn, "torn.csv")
+                status, out, err = self.report(["--report", "--record", path])
+                self.assertEqual((status, out), (0, self.report_of(clean)))
+                self.assertEqual(err, f"drill_fixed: {path}: line {len(lines) + 1} "
+                                 "is damaged and was skipped; the rest is "
+                                 "reported\n".encode())
+
+
+class RefusedRecord(ReportTest):
+    def test_one_line_naming_it_status_1_and_no_hang(self):
+        os.mkfifo(self.path("fifo"))
+        write(self.path("notes.txt"), b"Remember the milk\n")
+        write(self.path("half a header.csv"), b"started,learner\r\n")
+        write(self.path("utf-16.csv"), ("\ufeff" + HEADER + "\r\n").encode("utf-16"))
+        write(self.path("binary.csv"), bytes(range(256)))
+        os.mkdir(self.path("folder.csv"))
+        os.symlink(self.path("fifo"), self.path("link to a fifo.csv"))
+        # (the record, why it cannot be read; None: it is not a record)
+        cases = [
+            ("missing", system_reason(errno.ENOENT)),
+            ("missing folder/record.csv", system_reason(errno.ENOENT)),
+            ("notes.txt/record.csv", system_reason(errno.ENOTDIR)),
+            ("fifo", b"not a regular file"),
+            ("link to a fifo.csv", b"not a regular file"),
+            ("/dev/null", b"not a regular file"),
+            ("folder.csv", system_reason(errno.EISDIR)),
+            ("notes.txt", None),
+            ("half a header.csv", None),
+            ("utf-16.csv", None),
+            ("binary.csv", None),
+        ]
+        for name, reason in cases:
+            path = name if name.startswith("/") else self.path(name)
+            if reason is None:
+                said = (f"drill_fixed: '{path}' is not a practice record (its first "
+                        "line is not the record's header); it is left as it is\n"
+                        ).encode()
+            else:
+                said = (f"drill_fixed: cannot read the practice record '{path}': "
+                        .encode() + reason + b"\n")
+            for learner in ((), ("-l", "Ming")):
+                with self.subTest(record=name, learner=learner):
+                    status, out, err = self.report(["--report", *learner,
+                                                    "--record", path])
+                    self.assertEqual((status, out, err), (1, b"", said))
+
+    def test_in_chinese_in_the_consoles_encoding(self):
+        write(self.path("notes.txt"), b"Remember the milk\n")
+        for lang, encoding in (("zh_CN.UTF-8", "utf-8"), ("zh_CN.GBK", "gbk")):
+            with self.subTest(lang=lang):
+                status, out, err = self.report(
+                    ["--report", "--record", self.path("notes.txt")], lang=lang)
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err.decode(encoding),
+                                 f"drill_fixed：“{self.path('notes.txt')}”不是练习记录"
+                                 "（第一行不是记录的表头），文件没有改动\n")
+
+    def test_a_record_it_may_not_read(self):
+        if as_a_user() is None:
+            self.skipTest("root's override of file permissions cannot be dropped here")
+        path = self.record(read(SAMPLE))
+        os.chmod(path, 0)
+        status, out, err = self.report(["--report", "--record", path],
+                                       wrapper=as_a_user())
+        self.assertEqual((status, out), (1, b""))
+        self.assertEqual(err, f"drill_fixed: cannot read the practice record "
+                         f"'{path}': ".encode() + system_reason(errno.EACCES) + b"\n")
+        # Read-only is enough.
+        os.chmod(path, 0o444)
+        self.assert_reported(["--report", "--record", path], expected_report("C"),
+                             wrapper=as_a_user())
+
+    def test_a_report_it_cannot_write(self):
+        full = os.open("/dev/full", os.O_WRONLY)
+        self.addCleanup(os.close, full)
+        status, _, err = self.report(["--report", "--record", SAMPLE], stdout=full)
+        self.assertEqual(status, 1)
+        self.assertEqual(err, b"drill_fixed: cannot write to standard output: "
+                         + system_reason(errno.ENOSPC) + b"\n")
+
+
+class CommandLine(ReportTest):
+    def test_drill_settings_beside_it_are_a_usage_error(self):
+        cases = [
+            (["--report", "-r", "5"], "-r"),
+            (["-r5", "--report"], "-r"),
+            (["--report", "--range=10"], "--range"),
+            (["--report", "-o", "x"], "-o"),
+            (["--ops", "+-", "--report", "-l", "Ming"], "--ops"),
+            (["--report", "-r", "5", "-o", "x", "--record", SAMPLE], "-r"),
+        ]
+        for args, option in cases:
+            with self.subTest(args=args):
+                status, out, err = self.report(args)
+                self.assertEqual((status, out), (USAGE_ERROR, b""))
+                self.assertEqual(err, f"drill_fixed: option '{option}' sets up a "
+                                 "drill, and --report starts none\n".encode()
+                                 + TRY_HELP.format(name="drill_fixed").encode())
+
+    def test_record_needs_no_learner_with_it(self):
+        for args in (["--report", "--record", SAMPLE], ["--record", SAMPLE, "--report"],
+                     ["--report", f"--record={SAMPLE}"]):
+            with self.subTest(args=args):
+                self.assert_reported(args, expected_report("C"))
+
+
+class DefaultRecord(ReportTest):
+    """Without --record, the record the drill keeps: under XDG_STATE_HOME
+    where that is an absolute path, otherwise under HOME/.local/state."""
+
+    def test_the_one_a_drill_keeps(self):
+        work = self.path("work")
+        os.mkdir(work)
+        state = self.path("state")
+        # A relative XDG_STATE_HOME must not lead to one in the working folder.
+        write(os.path.join(work, "state", "drill", "record.csv"), read(SAMPLE))
+        in_home = os.path.join(self.home, ".local", "state", "drill", "record.csv")
+        cases = [
+            ({"XDG_STATE_HOME": state}, os.path.join(state, "drill", "record.csv")),
+            ({"XDG_STATE_HOME": state + "/"}, os.path.join(state, "drill", "record.csv")),
+            ({}, in_home),
+            ({"XDG_STATE_HOME": ""}, in_home),
+            ({"XDG_STATE_HOME": "state"}, in_home),
+        ]
+        answers = answers_for(questions_for_seed(1), [0] * 10)
+        for env, record in cases:
+            with self.subTest(env=env):
+                status, _, err = self.report(["-l", "Pat"], env=env, cwd=work,
+                                             answers=answers)
+                self.assertEqual((status, err), (0, b""))
+                self.assertTrue(os.path.isfile(record))
+                expected = self.report(["--report", "--record", record])[1]
+                self.assertTrue(expected.startswith(b"Pat\n  1 drill, on "), expected)
+                self.assertIn(b"; score 100\n", expected)
+                for args in (["--report"], ["--report", "-l", "Pat"]):
+                    self.assert_reported(args, expected, env=env, cwd=work)
+                shutil.rmtree(os.path.dirname(os.path.dirname(record)))
+        self.assertEqual(read(os.path.join(work, "state", "drill", "record.csv")),
+                         read(SAMPLE))
+
+    def test_none_there_is_said_and_nothing_is_made(self):
+        in_home = os.path.join(self.home, ".local", "state", "drill", "record.csv")
+        state = self.path("state")
+        cases = [
+            ({}, in_home),
+            ({"XDG_STATE_HOME": "relative"}, in_home),
+            ({"XDG_STATE_HOME": state}, os.path.join(state, "drill", "record.csv")),
+        ]
+        for env, record in cases:
+            with self.subTest(env=env):
+                status, out, err = self.report(["--report"], env=env, cwd=self.root)
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err, f"drill_fixed: cannot read the practice record "
+                                 f"'{record}': ".encode()
+                                 + system_reason(errno.ENOENT) + b"\n")
+                self.assertEqual(sorted(os.listdir(self.root)), ["home"])
+                self.assertEqual(os.listdir(self.home), [])
+
+    def test_no_home_names_record(self):
+        for env in ({"HOME": None}, {"HOME": ""}, {"HOME": "", "XDG_STATE_HOME": "rel"}):
+            with self.subTest(env=env):
+                status, out, err = self.report(["--report"], env=env)
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err, b"drill_fixed: there is no home folder to keep "
+                                 b"the practice record in (HOME is not set); choose "
+                                 b"a file with --record\n")
+
+
+SGR = re.compile(rb"\x1b\[[0-9;]*m")
+GREEN, YELLOW, RED, DIM, RESET = (f"\x1b[{n}m".encode() for n in (32, 33, 31, 2, 0))
+
+
+class Colour(ReportTest):
+    def on_terminal(self, env, lang="C.UTF-8", stdout="tty"):
+        """The sample's report with stdout on a terminal (or as given):
+        what the terminal showed, and that it was left in its mode."""
+        with Drill(stdin="closed", stdout=stdout, lang=lang,
+                   args=["--report", "--record", SAMPLE],
+                   extra_env={"HOME": self.home, **env}) as drill:
+            self.assertEqual(drill.wait(), 0)
+            self.assertEqual(drill.attrs(), drill.initial_attrs)
+            return drill.terminal.bytes()
+
+    def test_none_to_a_pipe_or_a_file_or_under_no_color(self):
+        for lang in ("C", "C.UTF-8", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang, to="pipe"):
+                status, out, _ = self.report(["--report", "--record", SAMPLE], lang=lang)
+                self.assertEqual(status, 0)
+                self.assertNotIn(b"\x1b", out)
+        for value in ("1", "0", "no"):
+            with self.subTest(NO_COLOR=value):
+                shown = self.on_terminal({"NO_COLOR": value}, lang="C")
+                self.assertEqual(shown.replace(b"\r\n", b"\n"), expected_report("C"))
+        with tempfile.TemporaryFile() as file:
+            self.assertEqual(self.on_terminal({}, lang="C", stdout=file.fileno()), b"")
+            file.seek(0)
+            self.assertEqual(file.read(), expected_report("C"))
+
+    def test_on_a_terminal_each_line_ending_plain(self):
+        # An empty NO_COLOR is as good as none.
+        for env in ({}, {"NO_COLOR": ""}):
+            for lang, form in (("zh_CN.UTF-8", "zh_CN.UTF-8"), ("zh_CN.GBK", "zh_CN.GBK"),
+                               ("C", "C")):
+                with self.subTest(env=env, lang=lang):
+                    shown = self.on_terminal(env, lang=lang).replace(b"\r\n", b"\n")
+                    self.assertEqual(SGR.sub(b"", shown), expected_report(form))
+                    for line in shown.split(b"\n"):
+                        codes = SGR.findall(line)
+                        if codes:
+                            self.assertEqual(codes[-1], RESET, line)
+                    self.assert_coloured(shown, "utf-8" if "UTF-8" in lang else "gbk")
+
+    def assert_coloured(self, shown, encoding):
+        """Each bar in the colour of its score, each mark in its state's."""
+        text = shown.decode(encoding)
+        bar = "█" if encoding == "utf-8" else "■"
+        bars = re.findall(r"  (\d+)  \x1b\[(\d+)m(" + bar + r"+)\x1b\[0m\n", text)
+        self.assertEqual([(int(s), len(b)) for s, _, b in bars],
+                         [(72, 14), (82, 16), (87, 17), (97, 19), (82, 16), (87, 17)])
+        for score, code, _ in bars:
+            self.assertEqual(code, "32" if int(score) >= 90 else "33" if int(score) >= 60
+                             else "31")
+        marks = {"●": "32", "○": "33", "×": "31", "·": "2"}
+        grid = text[text.index("\n     0 "):text.index("\n\n")]
+        painted = re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", grid)
+        self.assertEqual(len(painted), 36)
+        self.assertEqual(sorted(m for _, m in painted),
+                         sorted("●" * 7 + "○" * 2 + "×" + "·" * 26))
+        legend = text[text.index("\n  ", text.index("4 × 5")):text.index("\n     0 ")]
+        self.assertEqual(len(re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", legend)), 4)
+        for code, mark in painted + re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", legend):
+            self.assertEqual(code, marks[mark], mark)
+
+
+# A learner's name that fills 80 columns, and a record that stretches
+# every part of the report.
+LONG_NAME = "小红" * 20
+
+
+def wide_record():
+    lines = []
+    asked = [("1000 + 0", 10, 2.5), ("1000 - 1000", 7, 12.5),
+             ("1000 × 1000", 5, 300.0), ("1000000 ÷ 1000", 0, None),
+             ("2147483647 + 2147483647", 0, 99999.9), ("0 × 1000", 10, 6.0),
+             ("999 ÷ 999", 10, 1.0), ("12 × 12", 0, 4.0), ("7 - 7", 10, 3.0),
+             ("1 × 0", 10, 2.0)]
+    for d in range(1, 13):
+        lines += drill_lines(LONG_NAME, 1000, "+-x/", day(d), asked)
+    lines += drill_lines("M" * 40, 1000, "+-x/", day(1), asked[:1])
+    return record_of(lines)
+
+
+class Width(ReportTest):
+    def test_every_line_in_80_columns(self):
+        path = self.record(wide_record())
+        records = [("sample", SAMPLE), ("wide", path)]
+        for lang in ("C", "C.UTF-8", "zh_CN.UTF-8", "zh_CN.GBK", "en_US"):
+            for what, record in records:
+                with self.subTest(lang=lang, record=what):
+                    status, out, err = self.report(["--report", "--record", record],
+                                                   lang=lang)
+                    self.assertEqual((status, err), (0, b""))
+                    lines = text_of(out, lang).split("\n")
+                    widest = max(lines, key=columns)
+                    self.assertLessEqual(columns(widest), 80, widest)
+                    if what == "wide":
+                        # A fact wider than its column, then its count.
+                        self.assertTrue(any(re.fullmatch(
+                            r"    2147483647 \+ 2147483647 12 (times|次)", line)
+                            for line in lines), lines)
+                        self.assertIn(LONG_NAME, lines)
+                        self.assertEqual(columns(LONG_NAME), 80)
+                        self.assertIn("M" * 40, lines)
+
+    def test_the_expected_reports_too(self):
+        for form in ("C", "zh_CN.UTF-8", "zh_CN.GBK", "ascii"):
+            with self.subTest(form=form):
+                lines = expected_report(form).decode(
+                    "utf-8" if form == "zh_CN.UTF-8" else "gbk").split("\n")
+                self.assertLessEqual(max(map(columns, lines)), 80)
+
+
+@unittest.skipIf(EMULATOR, "the target's C library may not read locales made "
+                 "on this machine")
+class LocalesOfTheirOwn(ReportTest):
+    """Installed locales whose names say no character set, made for the
+    test: glibc's plain zh_CN is GB2312, en_US Latin-1. What the locale
+    holds decides: GB2312 has the GBK forms the report draws with."""
+
+    LOCALES = (("zh_CN", "GB2312", "zh_CN.GBK"), ("en_US", "ISO-8859-1", "ascii"),
+               ("en_US.ISO-8859-1", "ISO-8859-1", "ascii"))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="drill-locales-")
+        endian = "--big-endian" if target_is_big_endian() else "--little-endian"
+        for name, charmap, _ in cls.LOCALES:
+            command = ["localedef", endian, "-i", name.split(".")[0], "-f", charmap,
+                       os.path.join(cls.folder, name)]
+            try:
+                made = subprocess.run(command, capture_output=True, text=True)
+            except FileNotFoundError:
+                made = None
+            if made is None or made.returncode != 0:
+                shutil.rmtree(cls.folder)
+                raise unittest.SkipTest(
+                    f"localedef cannot make {name} here: "
+                    f"{made.stderr if made else 'no localedef'}")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.folder)
+
+    def test_the_glyphs_the_character_set_has(self):
+        for lang, _, form in self.LOCALES:
+            with self.subTest(lang=lang):
+                self.assert_reported(["--report", "--record", SAMPLE],
+                                     expected_report(form), lang=lang,
+                                     env={"LOCPATH": self.folder})
+
+
+
+class ReadOnly(ReportTest):
+    def test_the_record_is_never_written(self):
+        sample = read(SAMPLE)
+        lines = sample.removeprefix(BOM).split(b"\r\n")[1:-1]
+        records = [
+            ("the sample", sample),
+            ("damaged rows", record_of([lines[0], b"broken", *lines[1:]])),
+            ("a torn last row", sample + lines[0][:30]),
+            ("header only", record_of([])),
+            ("the header torn", HEADER.encode()),
+            ("empty", b""),
+            ("not a record", b"Remember the milk\n"),
+        ]
+        for what, data in records:
+            with self.subTest(record=what):
+                folder = self.path(what)
+                path = os.path.join(folder, "record.csv")
+                write(path, data)
+                os.chmod(path, 0o640)
+                then = datetime.datetime(2026, 1, 2, 3, 4, 5).timestamp()
+                os.utime(path, (then, then))
+                before = os.stat(path)
+                self.report(["--report", "--record", path])
+                self.report(["--report", "-l", "Ming", "--record", path],
+                            lang="zh_CN.UTF-8")
+                after = os.stat(path)
+                self.assertEqual(read(path), data)
+                self.assertEqual(os.listdir(folder), ["record.csv"])
+                for field in ("st_mtime_ns", "st_ctime_ns", "st_size", "st_mode",
+                              "st_ino"):
+                    self.assertEqual(getattr(after, field), getattr(before, field), field)
+
+
+if __name__ == "__main__":
+    unittest.main()
