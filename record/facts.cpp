@@ -46,7 +46,7 @@ void note_appearance(fact_history& h, int points, int tenths, record_day day,
         h.fluent_day_count = 0;
         return;
     }
-    const auto kept = h.fluent_days.begin() + h.fluent_day_count;
+    auto* const kept = h.fluent_days.begin() + h.fluent_day_count;
     if (h.fluent_day_count < FLUENT_DAYS_KEPT &&
         std::find(h.fluent_days.begin(), kept, day) == kept)
         h.fluent_days[static_cast<std::size_t>(h.fluent_day_count++)] = day;

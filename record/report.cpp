@@ -66,15 +66,15 @@ void colour(const page& p, report_colour c)
 // UTF-8 a lead byte, in GBK a pair of bytes).
 int width_of(std::string_view text, const report_style& style)
 {
+    const bool utf8 = style.output.encoding == text_encoding::utf8;
     int width = 0;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const auto byte = static_cast<unsigned char>(text[k]);
-        if (byte < 0x80)
-            width += 1;
-        else if (style.output.encoding == text_encoding::utf8)
-            width += (byte & 0xc0U) != 0x80U ? 2 : 0;
-        else
-            width += 1;  // each of a GBK pair's two bytes
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // A UTF-8 continuation byte adds nothing; each of a GBK pair's two
+        // bytes adds one.
+        const bool continuation = utf8 && (byte & 0xc0U) == 0x80U;
+        if (!continuation)
+            width += utf8 && byte >= 0x80 ? 2 : 1;
     }
     return width;
 }
