@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "drill/messages.h"
 #include "platform/arguments.h"
@@ -371,7 +372,9 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
         } else {
             continue;
         }
-        std::sort(top.begin(), top.begin() + static_cast<long>(count), before);
+        // The rest are in order already: the new one moves up to its place.
+        for (std::size_t at = count - 1; at > 0 && before(top[at], top[at - 1]); --at)
+            std::swap(top[at], top[at - 1]);
     }
     if (count == 0) {
         put_template(p, REPORT_TEXTS.missed_none);
