@@ -139,12 +139,14 @@ std::string_view date(date_text& text, record_day day)
     return {text.data(), 10};
 }
 
-// The learner's name in the console's encoding: a UTF-8 console takes it
-// as kept, any other the GBK the drill speaks there.
+// The learner's name in the console's encoding: where the command line's
+// values are UTF-8 (a UTF-8 console; Windows, whose console is given them
+// whole in any code page), it goes as they do; elsewhere as the GBK the
+// drill speaks there.
 void put_name(const page& p, const learner_name& name)
 {
-    if (p.style.output.encoding == text_encoding::utf8) {
-        put(p, name.text());
+    if (arguments_encoding(p.style.output.encoding) == text_encoding::utf8) {
+        p.style.output.write_value(p.out, name.text());
         return;
     }
     std::array<char, NAME_MAX_BYTES + 1> gbk{};
