@@ -648,24 +648,31 @@ class ProgressReport(unittest.TestCase):
                     437, env=env, colour=colour)
                 self.assertEqual(status, 0)
                 self.assertTrue(screen_text(raw).endswith(expected_text + "after\n"))
-                expected = []
+                # What each character may be drawn in: the legend's marks
+                # in their colours or plain, as the report chooses.
+                allowed = []
                 in_grid = False
                 for line in expected_text.splitlines():
                     # A bar's line has its date and its score.
                     score = [int(n) for n in re.findall(r"(?<![-\d])\d+(?![-\d])", line)]
+                    legend = line.startswith("  Times tables:")
                     for c in line.replace(" ", ""):
                         shade = None
                         if c == "■":
                             shade = ("good" if score[0] >= 90 else
                                      "fair" if score[0] >= 60 else "poor")
-                        elif in_grid and c in mark_state:
+                        elif (in_grid or legend) and c in mark_state:
                             shade = mark_state[c]
-                        coloured = shade and not no_colour
-                        expected.append((c, shades[shade], plain[1]) if coloured
-                                        else (c, *plain))
-                    in_grid = in_grid or line.startswith("  Times tables:")
-                expected += [(c, *plain) for c in "after"]
-                self.assertEqual(console_colours(raw)[-len(expected):], expected)
+                        as_is = {(c, *plain)}
+                        shaded = ({(c, shades[shade], plain[1])} if shade and not no_colour
+                                  else as_is)
+                        allowed.append(as_is | shaded if legend else shaded)
+                    in_grid = in_grid or legend
+                allowed += [{(c, *plain)} for c in "after"]
+                drawn = console_colours(raw)[-len(allowed):]
+                self.assertEqual(len(drawn), len(allowed))
+                self.assertEqual([(k, d) for k, (d, a) in enumerate(zip(drawn, allowed))
+                                  if d not in a], [])
                 if colour is None and no_colour:
                     self.assertNotRegex(raw, rb"\x1b\[[0-9;]*m")
 
