@@ -41,7 +41,9 @@ int make_record_folders(const char* path);
 int open_record_file(const char* path, record_file& file);
 
 // Opens path to read it as a stream, refusing anything but a regular file
-// without blocking on it. Null with error set on failure.
+// without blocking on it. Null with error set on failure. On Windows, where
+// a lock keeps readers out too, it waits for the rows going in under one,
+// and holds any more off until the stream is closed.
 std::FILE* open_record_to_read(const char* path, int& error);
 
 // Closes file; returns 0 or the error close reported.

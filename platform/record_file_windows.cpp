@@ -8,6 +8,9 @@
 #include <cstring>
 #include <string_view>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -251,6 +254,39 @@ int record_path_in(const wchar_t* folder, record_path& path)
     return 0;
 }
 
+// A drill's rows go in under its lock, which on Windows keeps readers out
+// too: the report waits for them to be in, then holds the next drill's
+// rows off (a shared lock) until it has read the rest, so that no read
+// meets a lock halfway through. The lock goes with the handle, when the
+// stream is closed or at the latest when the program ends.
+int ready_to_read(HANDLE handle)
+{
+    if (!is_disk_file(handle))
+        return RECORD_NOT_REGULAR;
+    OVERLAPPED whole = at_offset(0);
+    return LockFileEx(handle, 0, 0, WHOLE_RANGE, WHOLE_RANGE, &whole) ? 0 : last_errno();
+}
+
+// The stream over handle, which it then owns; null with error set, and
+// the handle closed, on failure.
+std::FILE* stream_of(HANDLE handle, int& error)
+{
+    errno = 0;
+    const int descriptor =
+        _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor == -1) {
+        error = errno != 0 ? errno : EMFILE;
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* in = _fdopen(descriptor, "rb");
+    if (in == nullptr) {
+        error = errno != 0 ? errno : ENOMEM;
+        _close(descriptor);  // and the handle with it
+    }
+    return in;
+}
+
 }  // namespace
 
 int default_record_path(record_path& path)
@@ -311,6 +347,27 @@ int open_record_file(const char* path, record_file& file)
     file.handle = reinterpret_cast<std::intptr_t>(handle);
     file.size = size.QuadPart;
     return 0;
+}
+
+std::FILE* open_record_to_read(const char* path, int& error)
+{
+    wide_path wide{};
+    if ((error = to_wide(path, wide)) != 0)
+        return nullptr;
+    HANDLE handle = CreateFileW(wide.data(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = last_errno();
+        error = error == ENOENT ? missing_on_the_way(wide.data())
+                                : what_refused(wide.data(), error);
+        return nullptr;
+    }
+    if ((error = ready_to_read(handle)) != 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    return stream_of(handle, error);
 }
 
 int close_record_file(record_file& file)

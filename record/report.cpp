@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "drill/messages.h"
 #include "platform/arguments.h"
@@ -147,12 +148,14 @@ std::string_view date(date_text& text, record_day day)
     return {text.data(), 10};
 }
 
-// The learner's name in the console's encoding: a UTF-8 console takes it
-// as kept, any other the GBK the drill speaks there.
+// The learner's name in the console's encoding: where the command line's
+// values are UTF-8 (a UTF-8 console; Windows, whose console is given them
+// whole in any code page), it goes as they do; elsewhere as the GBK the
+// drill speaks there.
 void put_name(const page& p, const learner_name& name)
 {
-    if (p.style.output.encoding == text_encoding::utf8) {
-        put(p, name.text());
+    if (arguments_encoding(p.style.output.encoding) == text_encoding::utf8) {
+        p.style.output.write_value(p.out, name.text());
         return;
     }
     std::array<char, NAME_MAX_BYTES + 1> gbk{};
@@ -386,7 +389,9 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
         } else {
             continue;
         }
-        std::sort(top.begin(), top.begin() + static_cast<long>(count), before);
+        // The rest are in order already: the new one moves up to its place.
+        for (std::size_t at = count - 1; at > 0 && before(top[at], top[at - 1]); --at)
+            std::swap(top[at], top[at - 1]);
     }
     if (count == 0) {
         put_template(p, REPORT_TEXTS.missed_none);

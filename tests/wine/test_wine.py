@@ -515,6 +515,240 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
                                 done.stderr)
 
 
+RECORDS = os.path.join(HERE, "..", "records")
+
+
+def posix_report(locale):
+    """The sample record's report as the POSIX programs print it in locale
+    ("C" or "zh_CN.GBK"), kept with the record: GBK bytes, the forms the
+    Windows programs hold their texts and marks in."""
+    with open(os.path.join(RECORDS, f"sample.report.{locale}.txt"), "rb") as f:
+        return f.read()
+
+
+def sample_with(*replacements):
+    """The sample record, each (old, new) replaced in it, as bytes."""
+    with open(os.path.join(RECORDS, "sample.csv"), "rb") as f:
+        data = f.read()
+    for old, new in replacements:
+        data = data.replace(old.encode(), new.encode())
+    return data
+
+
+def put_in_prefix(name, data):
+    with open(in_prefix(name), "wb") as f:
+        f.write(data)
+
+
+# The language a report is in, by LANG, and the POSIX report it matches.
+REPORT_LANGUAGES = [("C.UTF-8", "C"), ("zh_CN.UTF-8", "zh_CN.GBK")]
+# Code pages a console may show: GBK's, UTF-8, and one with no Chinese.
+CODE_PAGES = (936, 65001, 437)
+
+
+def console_colours(raw):
+    """Each character Wine's console wrote to the terminal, spaces and line
+    ends left out, with the console's text attributes it had: (character,
+    foreground, background), each an SGR number, or None for the grey
+    foreground and the black background. Wine's console writes each change
+    of attributes as SGR, the grey foreground as a reset (which leaves its
+    idea of the background as it was: a background is written only when it
+    changes)."""
+    drawn = []
+    foreground = background = None
+    for sequence, text in re.findall(rb"\x1b\[([0-9;?]*[A-Za-z])|([^\x1b]+)", raw):
+        if sequence.endswith(b"m"):
+            for code in (int(c) if c else 0 for c in sequence[:-1].split(b";")):
+                if code == 0:
+                    foreground = None
+                elif 30 <= code <= 37 or 90 <= code <= 97:
+                    foreground = code
+                elif 40 <= code <= 47 or 100 <= code <= 107:
+                    background = code
+        drawn += [(c, foreground, background) for c in text.decode("utf-8")
+                  if not c.isspace()]
+    return drawn
+
+
+class ProgressReport(unittest.TestCase):
+    """--report at a Windows console: the same report as on POSIX in every
+    code page, names whole, colour through the console's attributes."""
+
+    @classmethod
+    def setUpClass(cls):
+        shutil.copy(os.path.join(RECORDS, "sample.csv"), in_prefix("sample.csv"))
+
+    def report_at_console(self, command, lang, code_page, env=None, colour=None):
+        """command (what follows the program's name on cmd's line) run
+        from cmd in a console showing code_page, its attributes set first
+        with color if given ("1e": yellow on blue): the exit status of the
+        last command and the terminal's bytes."""
+        steps = [f"color {colour}"] if colour else []
+        steps += [f"chcp {code_page} >nul", f"{os.path.basename(FIXED_EXE)} {command}"]
+        with wine_drill("cmd", os.path.dirname(FIXED_EXE), env=env, lang=lang,
+                        columns=200, args=("/c", " & ".join(steps))) as drill:
+            status = drill.wait()
+            return status, drill.terminal.bytes()
+
+    def test_the_report_is_the_posix_one_in_every_code_page(self):
+        for lang, locale in REPORT_LANGUAGES:
+            expected = posix_report(locale).decode("gbk")
+            for code_page in CODE_PAGES:
+                with self.subTest(lang=lang, code_page=code_page):
+                    status, raw = self.report_at_console(
+                        "--report --record C:\\sample.csv", lang, code_page)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(screen_text(raw), expected)
+
+    def test_redirected_the_report_is_the_posix_one_with_windows_line_ends(self):
+        for lang, locale in REPORT_LANGUAGES:
+            with self.subTest(lang=lang), \
+                    wine_drill(lang=lang, stdout="pipe",
+                               args=("--report", "--record", "C:\\sample.csv")) as drill:
+                self.assertEqual(drill.wait(), 0)
+                self.assertEqual(drill.output(), posix_report(locale).replace(b"\n", b"\r\n"))
+                self.assertEqual(screen(drill), "")
+
+    def test_names_gbk_lacks_are_shown_whole(self):
+        # A Chinese name with a character of CJK extension A, and a Latin
+        # one: what a code page cannot hold still reaches the console.
+        put_in_prefix("names.csv", sample_with((",Ming,", ",Zoë,"), (",小红,", ",王䶮,")))
+        english = posix_report("C").decode("gbk")
+        whole = english.replace("Ming\n", "Zoë\n").replace("小红\n", "王䶮\n")
+        self.assertNotEqual(whole, english)
+        cases = [("--report --record C:\\names.csv", whole),
+                 ("--report --record C:\\names.csv -l 王䶮",
+                  whole[whole.index("王䶮\n"):]),
+                 ("--report --record C:\\sample.csv -l Zoë",
+                  "Zoë has no drills in the record yet.\n")]
+        for command, expected in cases:
+            for code_page in CODE_PAGES:
+                with self.subTest(command=command, code_page=code_page):
+                    status, raw = self.report_at_console(command, "C.UTF-8", code_page)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(screen_text(raw), expected)
+
+    def test_colour_through_the_console_attributes_given_back_after(self):
+        # Ming's report ends with the grid, so a last colour not given back
+        # would show on "after". Bars by score, marks by state, all else
+        # as the console had it; NO_COLOR set and not empty: no change.
+        mark_state = {"●": "good", "○": "fair", "×": "poor", "·": "faint"}
+        consoles = {  # its attributes: (plain, {report colour: SGR})
+            None: ((None, None), {"good": 32, "fair": 33, "poor": 31, "faint": 90}),
+            "1e": ((93, 44), {"good": 32, "fair": 33, "poor": 31, "faint": None})}
+        expected_text = posix_report("C").decode("gbk")
+        expected_text = expected_text[:expected_text.index("\n\n") + 1]
+        for colour, no_colour in [(None, None), ("1e", None), (None, ""),
+                                  (None, "1"), ("1e", "1")]:
+            plain, shades = consoles[colour]
+            env = {} if no_colour is None else {"NO_COLOR": no_colour}
+            with self.subTest(colour=colour, NO_COLOR=no_colour):
+                status, raw = self.report_at_console(
+                    "--report --record C:\\sample.csv -l Ming & echo after", "C.UTF-8",
+                    437, env=env, colour=colour)
+                self.assertEqual(status, 0)
+                self.assertTrue(screen_text(raw).endswith(expected_text + "after\n"))
+                # What each character may be drawn in: the legend's marks
+                # in their colours or plain, as the report chooses.
+                allowed = []
+                in_grid = False
+                for line in expected_text.splitlines():
+                    # A bar's line has its date and its score.
+                    score = [int(n) for n in re.findall(r"(?<![-\d])\d+(?![-\d])", line)]
+                    legend = line.startswith("  Times tables:")
+                    for c in line.replace(" ", ""):
+                        shade = None
+                        if c == "■":
+                            shade = ("good" if score[0] >= 90 else
+                                     "fair" if score[0] >= 60 else "poor")
+                        elif (in_grid or legend) and c in mark_state:
+                            shade = mark_state[c]
+                        as_is = {(c, *plain)}
+                        shaded = ({(c, shades[shade], plain[1])} if shade and not no_colour
+                                  else as_is)
+                        allowed.append(as_is | shaded if legend else shaded)
+                    in_grid = in_grid or legend
+                allowed += [{(c, *plain)} for c in "after"]
+                drawn = console_colours(raw)[-len(allowed):]
+                self.assertEqual(len(drawn), len(allowed))
+                self.assertEqual([(k, d) for k, (d, a) in enumerate(zip(drawn, allowed))
+                                  if d not in a], [])
+                if colour is None and no_colour:
+                    self.assertNotRegex(raw, rb"\x1b\[[0-9;]*m")
+
+    def test_damaged_rows_are_said_on_standard_error_and_passed_over(self):
+        # Line 2 is no row, line 23 a row with 9 points, line 64 a last
+        # row torn off; in a folder of Chinese names, which the warnings
+        # show whole.
+        os.makedirs(in_prefix("班级"), exist_ok=True)
+        sample = sample_with()
+        header_end = sample.index(b"\n") + 1
+        rows = sample[header_end:].split(b"\n")
+        damaged = (sample[:header_end] + b"not a row at all\n" + b"\n".join(rows[:20]) +
+                   "\n2026-12-21T18:02:40+08:00,Ming,drill_fixed,5,x,1,2 × 3,6,6,9,2.5\n"
+                   .encode() + b"\n".join(rows[20:]) + "2026-12-23T19:31:15+08:00,小".encode())
+        put_in_prefix(os.path.join("班级", "记录.csv"), damaged)
+        path = "C:\\班级\\记录.csv"
+        said = {"C.UTF-8": "drill_fixed: {}: line {} is damaged and was skipped; "
+                           "the rest is reported\n",
+                "zh_CN.UTF-8": "drill_fixed：{}：第 {} 行已损坏，已跳过；其余照常报告\n"}
+        for lang, locale in REPORT_LANGUAGES:
+            with self.subTest(lang=lang), \
+                    wine_drill(lang=lang, stdout="pipe", columns=200,
+                               args=("--report", "--record", path)) as drill:
+                self.assertEqual(drill.wait(), 0)
+                self.assertEqual(screen(drill), "".join(said[lang].format(path, n)
+                                                        for n in (2, 23, 64)))
+                self.assertEqual(drill.output(), posix_report(locale).replace(b"\n", b"\r\n"))
+
+    def test_what_is_not_a_record_is_refused_at_once(self):
+        # One line on standard error, status 1; a device and a FIFO are
+        # refused without waiting on them.
+        fifo = in_prefix("drill-fifo")
+        if not os.path.exists(fifo):
+            os.mkfifo(fifo)
+        os.makedirs(in_prefix("drill-folder"), exist_ok=True)
+        put_in_prefix("drill-file", b"a file\r\n")
+        cannot = "drill_fixed: cannot read the practice record '{}': {}\n"
+        cases = [("C:\\no-record.csv", cannot, "No such file or directory"),
+                 ("C:\\没有的文件夹\\record.csv", cannot, "No such file or directory"),
+                 ("NUL", cannot, "not a regular file"),
+                 ("CON", cannot, "not a regular file"),
+                 ("C:\\drill-fifo", cannot, "not a regular file"),
+                 ("C:\\drill-folder", cannot, "Is a directory"),
+                 ("C:\\drill-file\\record.csv", cannot, "Not a directory"),
+                 ("C:\\drill-file", "drill_fixed: '{}' is not a practice record (its first "
+                  "line is not the record's header); it is left as it is\n", None)]
+        for path, said, reason in cases:
+            with self.subTest(path=path), \
+                    wine_drill(lang="C.UTF-8", stdout="pipe", columns=200,
+                               args=("--report", "--record", path)) as drill:
+                self.assertEqual(drill.wait(), 1)
+                self.assertEqual(screen(drill), said.format(path, reason))
+                self.assertEqual(drill.output(), b"")
+
+    def test_a_record_another_program_has_locked_is_read_once_it_is_let_go(self):
+        # A drill's rows go in under its lock, which on Windows keeps
+        # readers out: the report waits for them rather than failing.
+        shutil.copy(os.path.join(RECORDS, "sample.csv"), in_prefix("held-report.csv"))
+        env = {**os.environ, **WINE_ENV, "LANG": "C.UTF-8"}
+        with windows_process(os.environ["DRILL_HOLD_LOCK_EXE"], "C:\\held-report.csv",
+                             env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE) as holder:
+            self.assertEqual(line_from(holder.stdout), b"locked\r\n")
+            with windows_process(FIXED_EXE, "--report", "--record", "C:\\held-report.csv",
+                                 env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE) as report:
+                # Its wait shows no sign a test could see under Wine.
+                with self.assertRaises(subprocess.TimeoutExpired):
+                    report.wait(1.5)
+                holder.stdin.close()
+                self.assertEqual(holder.wait(DEADLINE), 0)
+                self.assertEqual(report.wait(DEADLINE), 0)
+                self.assertEqual(report.stderr.read(), b"")
+                self.assertEqual(report.stdout.read(),
+                                 posix_report("C").replace(b"\n", b"\r\n"))
+
+
 class Texts(unittest.TestCase):
     def test_a_text_longer_than_the_console_buffer_is_shown_whole(self):
         # C.UTF-8 gives a console that does not show code page 936, where
