@@ -8,50 +8,96 @@ namespace {
 
 enum class line_result { line, too_long, torn, end, unreadable };
 
-// The next line, without its line end, NUL-terminated in reader.line.
+// More of the file after the bytes not yet cut, which move to the front.
+// false when nothing more came: the end of the file, or a failure.
+bool read_block(record_reader& r)
+{
+    const std::size_t kept = r.end - r.begin;
+    std::memmove(r.block.data(), r.block.data() + r.begin, kept);
+    r.begin = 0;
+    r.end = kept;
+    const std::size_t got =
+        std::fread(r.block.data() + kept, 1, r.block.size() - kept, r.in);
+    r.end += got;
+    if (got == 0)
+        r.file_ended = true;
+    return got != 0;
+}
+
+// The rest of a line longer than any row is passed over.
+line_result pass_long_line(record_reader& r)
+{
+    for (;;) {
+        const auto* const line_end = static_cast<const char*>(
+            std::memchr(r.block.data() + r.begin, '\n', r.end - r.begin));
+        if (line_end != nullptr) {
+            r.begin = static_cast<std::size_t>(line_end - r.block.data()) + 1;
+            return line_result::too_long;
+        }
+        r.begin = r.end;
+        if (!read_block(r)) {
+            r.at_end = true;
+            return std::ferror(r.in) != 0 ? line_result::unreadable
+                                          : line_result::torn;
+        }
+    }
+}
+
+// The next line, without its line end, in r.line.
 line_result read_line(record_reader& r)
 {
     if (r.at_end)
         return line_result::end;
-    char* const line = r.line.data();
-    if (std::fgets(line, static_cast<int>(r.line.size()), r.in) == nullptr) {
-        r.at_end = true;
-        return std::ferror(r.in) != 0 ? line_result::unreadable : line_result::end;
-    }
-    ++r.line_no;
-    std::size_t size = std::strlen(line);
-    if (size == 0 || line[size - 1] != '\n') {
-        if (std::feof(r.in) != 0) {
-            r.at_end = true;
-            return line_result::torn;
-        }
-        // Longer than any row: the rest of it goes too.
-        for (int c = std::getc(r.in); c != '\n'; c = std::getc(r.in)) {
-            if (c == EOF) {
+    for (;;) {
+        char* const first = r.block.data() + r.begin;
+        const std::size_t unread = r.end - r.begin;
+        auto* const line_end = static_cast<char*>(std::memchr(first, '\n', unread));
+        if (line_end != nullptr || unread > RECORD_LINE_MAX || r.file_ended) {
+            if (unread == 0) {
+                r.at_end = true;
+                return std::ferror(r.in) != 0 ? line_result::unreadable
+                                              : line_result::end;
+            }
+            ++r.line_no;
+            r.line = first;
+            r.line_size = line_end != nullptr
+                              ? static_cast<std::size_t>(line_end - first)
+                              : unread;
+            if (r.line_size > RECORD_LINE_MAX) {
+                if (line_end != nullptr) {
+                    r.begin += r.line_size + 1;
+                    return line_result::too_long;
+                }
+                return pass_long_line(r);
+            }
+            if (line_end == nullptr) {
+                r.begin = r.end;
                 r.at_end = true;
                 return std::ferror(r.in) != 0 ? line_result::unreadable
                                               : line_result::torn;
             }
+            r.begin += r.line_size + 1;
+            if (r.line_size > 0 && first[r.line_size - 1] == '\r')
+                --r.line_size;
+            return line_result::line;
         }
-        return line_result::too_long;
+        read_block(r);
     }
-    line[--size] = '\0';
-    if (size > 0 && line[size - 1] == '\r')
-        line[--size] = '\0';
-    r.line_size = size;
-    return line_result::line;
 }
 
-using fields = std::array<std::string_view, RECORD_FIELD_COUNT>;
+using fields = record_fields;
 
-// Splits the line into its fields, unquoting each in place (a field is
-// never longer unquoted). false for too few or too many, or a quote that
-// does not close where its field does.
-bool split(char* line, std::size_t size, fields& out)
+// The fields every row of a drill shares: started, learner, program,
+// range and ops.
+constexpr std::size_t SHARED_FIELDS = 5;
+
+// Splits text, from field n on, into its fields, unquoting each in place
+// (a field is never longer unquoted); rest is where the field after the
+// shared ones begins. false for too few or too many, or a quote that does
+// not close where its field does.
+bool split(char* at, char* const end, std::size_t n, fields& out, char*& rest)
 {
-    const char* const end = line + size;
-    char* at = line;
-    for (std::size_t n = 0;; ++n) {
+    for (;; ++n) {
         if (n == out.size())
             return false;
         char* const start = at;
@@ -83,6 +129,8 @@ bool split(char* line, std::size_t size, fields& out)
         if (at == end)
             return n + 1 == out.size();
         ++at;  // the comma
+        if (n + 1 == SHARED_FIELDS)
+            rest = at;
     }
 }
 
@@ -191,17 +239,20 @@ bool read_ops(std::string_view text, record_row& row)
 constexpr std::array<std::string_view, OP_KIND_COUNT> SIGNS = {
     " + ", " - ", " \u00d7 ", " \u00f7 "};
 
-// A s B, as the drill writes it.
+// A s B, as the drill writes it: digits, a sign, digits.
 bool read_question(std::string_view text, fact& f)
 {
+    std::size_t digits = 0;
+    while (digits < text.size() && is_digit(text[digits]))
+        ++digits;
+    const std::string_view rest = from(text, digits);
     for (std::size_t k = 0; k < SIGNS.size(); ++k) {
-        const std::size_t at = text.find(SIGNS[k]);
-        if (at == std::string_view::npos)
+        if (!rest.starts_with(SIGNS[k]))
             continue;
         long long left = 0;
         long long right = 0;
-        if (!number_between({text.data(), at}, 0, 2147483647, left) ||
-            !number_between(from(text, at + SIGNS[k].size()), 0, 2147483647, right))
+        if (!number_between(up_to(text, digits), 0, 2147483647, left) ||
+            !number_between(from(rest, SIGNS[k].size()), 0, 2147483647, right))
             return false;
         f = {static_cast<int>(left), static_cast<op_kind>(k), static_cast<int>(right)};
         return true;
@@ -230,14 +281,13 @@ bool read_attempts(std::string_view text, int& count)
 
 bool read_points(std::string_view text, int& points)
 {
-    for (const int p : {10, 7, 5, 0}) {
-        long long value = -1;
-        if (unsigned_number(text, value) && value == p && text.size() <= 2) {
-            points = p;
-            return true;
-        }
-    }
-    return false;
+    long long value = -1;
+    if (text.size() > 2 || !unsigned_number(text, value))
+        return false;
+    if (value != 10 && value != 7 && value != 5 && value != 0)
+        return false;
+    points = static_cast<int>(value);
+    return true;
 }
 
 // Empty, or a decimal: 3.4, 3, 3.45 (to the nearest tenth).
@@ -267,22 +317,74 @@ bool read_seconds(std::string_view text, int& tenths)
     return true;
 }
 
-bool read_fields(const fields& f, record_row& row)
+// started, learner, range and ops (the program is anything).
+bool read_shared(const fields& f, record_row& row)
 {
     long long range = 0;
-    long long question_no = 0;
     const std::optional<learner_name> name = learner_name_of(f[1], text_encoding::utf8);
     if (!read_started(f[0], row) || !name ||
-        !number_between(f[3], RANGE_MIN, RANGE_MAX, range) || !read_ops(f[4], row) ||
-        !number_between(f[5], 1, QUESTION_COUNT, question_no) ||
+        !number_between(f[3], RANGE_MIN, RANGE_MAX, range) || !read_ops(f[4], row))
+        return false;
+    row.learner = *name;
+    row.settings.range = static_cast<int>(range);
+    return true;
+}
+
+bool read_own(const fields& f, record_row& row)
+{
+    long long question_no = 0;
+    if (!number_between(f[5], 1, QUESTION_COUNT, question_no) ||
         !read_question(f[6], row.question) || !signed_number(f[7], row.answer) ||
         !read_attempts(f[8], row.attempt_count) || !read_points(f[9], row.points) ||
         !read_seconds(f[10], row.tenths))
         return false;
-    row.learner = *name;
-    row.settings.range = static_cast<int>(range);
     row.question_no = static_cast<int>(question_no);
     return true;
+}
+
+void take_shared(const record_row& from_row, record_row& row)
+{
+    row.day = from_row.day;
+    row.learner = from_row.learner;
+    row.settings = from_row.settings;
+    row.kinds = from_row.kinds;
+    row.started = from_row.started;
+}
+
+bool begins_as_known(const record_reader& r)
+{
+    const known_prefix& known = r.prefix;
+    return known.raw_size != 0 && r.line_size >= known.raw_size &&
+           std::memcmp(r.line, known.raw.data(), known.raw_size) == 0;
+}
+
+// A row that begins with the same bytes as the last one checked has the
+// same first fields: they are checked once a drill, not once a row.
+bool read_fields(record_reader& r, record_row& row)
+{
+    known_prefix& known = r.prefix;
+    char* const end = r.line + r.line_size;
+    char* rest = nullptr;
+    fields& f = r.fields;
+    if (begins_as_known(r)) {
+        if (!split(r.line + known.raw_size, end, SHARED_FIELDS, f, rest))
+            return false;
+        take_shared(known.row, row);
+        return read_own(f, row);
+    }
+    known.raw_size = 0;
+    const std::size_t kept = r.line_size < RECORD_PREFIX_MAX ? r.line_size : RECORD_PREFIX_MAX;
+    std::memcpy(known.raw.data(), r.line, kept);
+    if (!split(r.line, end, 0, f, rest) || !read_shared(f, row))
+        return false;
+    const auto size = static_cast<std::size_t>(rest - r.line);
+    if (size <= kept) {
+        known.raw_size = size;
+        std::memcpy(known.ops.data(), row.settings.ops.data(), row.settings.ops.size());
+        row.settings.ops = {known.ops.data(), row.settings.ops.size()};
+        take_shared(row, known.row);
+    }
+    return read_own(f, row);
 }
 
 }  // namespace
@@ -290,19 +392,16 @@ bool read_fields(const fields& f, record_row& row)
 header_check read_header(record_reader& r)
 {
     switch (read_line(r)) {
-    case line_result::line: break;
+    case line_result::line:
+    case line_result::torn: break;
     case line_result::end: return header_check::empty;
     case line_result::unreadable: return header_check::unreadable;
-    case line_result::too_long:
-    case line_result::torn:
-        // The header alone, its line end torn off, is still the header.
-        return begins_with_header({r.line.data(), std::strlen(r.line.data())}, true)
-                   ? header_check::record
-                   : header_check::not_record;
+    // No header is that long.
+    case line_result::too_long: return header_check::not_record;
     }
-    return begins_with_header({r.line.data(), r.line_size}, true)
-               ? header_check::record
-               : header_check::not_record;
+    // The header alone, its line end torn off, is still the header.
+    return begins_with_header({r.line, r.line_size}, true) ? header_check::record
+                                                           : header_check::not_record;
 }
 
 row_result read_row(record_reader& r, record_row& row)
@@ -314,8 +413,5 @@ row_result read_row(record_reader& r, record_row& row)
     case line_result::too_long:
     case line_result::torn: return row_result::damaged;
     }
-    fields f{};
-    if (!split(r.line.data(), r.line_size, f) || !read_fields(f, row))
-        return row_result::damaged;
-    return row_result::row;
+    return read_fields(r, row) ? row_result::row : row_result::damaged;
 }

@@ -456,7 +456,7 @@ void say_damaged_row(const record_voice& voice, const char* path, long long line
 int read_progress(std::FILE* in, const char* path, const record_voice& voice,
                   progress& pr)
 {
-    record_reader reader{in, 0, false, {}, 0};
+    record_reader reader{.in = in};
     switch (read_header(reader)) {
     case header_check::record: break;
     case header_check::unreadable:
