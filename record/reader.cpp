@@ -85,64 +85,56 @@ line_result read_line(record_reader& r)
     }
 }
 
-using fields = record_fields;
-
 // The fields every row of a drill shares: started, learner, program,
 // range and ops.
 constexpr std::size_t SHARED_FIELDS = 5;
+using shared_fields = std::array<std::string_view, SHARED_FIELDS>;
 
-// Splits text, from field n on, into its fields, unquoting each in place
-// (a field is never longer unquoted); rest is where the field after the
-// shared ones begins. false for too few or too many, or a quote that does
-// not close where its field does.
-bool split(char* at, char* const end, std::size_t n, fields& out, char*& rest)
+// The quoted field at at, unquoted in place (a field is never longer
+// unquoted); at moves past its closing quote. false if it does not close.
+bool unquote(char*& at, const char* end, std::string_view& field)
 {
-    for (;; ++n) {
-        if (n == out.size())
-            return false;
-        char* const start = at;
-        if (at < end && *at == '"') {
-            char* put = at;
-            ++at;
-            for (;;) {
-                if (at == end)
-                    return false;
-                if (*at == '"') {
-                    if (at + 1 < end && at[1] == '"') {
-                        *put++ = '"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                *put++ = *at++;
-            }
-            out[n] = {start, static_cast<std::size_t>(put - start)};
-            if (at < end && *at != ',')
-                return false;
-        } else {
-            while (at < end && *at != ',')
-                ++at;
-            out[n] = {start, static_cast<std::size_t>(at - start)};
-        }
+    char* const start = at;
+    char* put = at;
+    ++at;
+    for (;;) {
         if (at == end)
-            return n + 1 == out.size();
-        ++at;  // the comma
-        if (n + 1 == SHARED_FIELDS)
-            rest = at;
+            return false;
+        if (*at == '"') {
+            if (at + 1 < end && at[1] == '"') {
+                *put++ = '"';
+                at += 2;
+                continue;
+            }
+            ++at;
+            field = {start, static_cast<std::size_t>(put - start)};
+            return true;
+        }
+        *put++ = *at++;
     }
 }
 
-// substr without its bounds check, whose exception would bring in the C++
-// runtime: n at most text.size() for from.
-std::string_view up_to(std::string_view text, std::size_t n)
+// Splits the shared fields off the front of the line, unquoting each in
+// place; rest is where the next field begins. false if the line ends
+// before it, or a quote does not close where its field does.
+bool split_shared(char* at, const char* end, shared_fields& out, char*& rest)
 {
-    return {text.data(), n < text.size() ? n : text.size()};
-}
-std::string_view from(std::string_view text, std::size_t n)
-{
-    return {text.data() + n, text.size() - n};
+    for (std::string_view& field : out) {
+        if (at < end && *at == '"') {
+            if (!unquote(at, end, field))
+                return false;
+        } else {
+            char* const start = at;
+            while (at < end && *at != ',')
+                ++at;
+            field = {start, static_cast<std::size_t>(at - start)};
+        }
+        if (at == end || *at != ',')
+            return false;
+        ++at;  // the comma
+    }
+    rest = at;
+    return true;
 }
 
 bool is_digit(char c)
@@ -150,36 +142,47 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Digits alone, at most 10 of them: a number up to 9,999,999,999.
-bool unsigned_number(std::string_view text, long long& value)
+// The fields of a row's own are read where they lie: each take_ function
+// takes its form from the front of the text and leaves what follows,
+// which must then be where the field ends.
+
+// 1 to most digits (most at most 10: a number up to 9,999,999,999).
+bool take_digits(std::string_view& text, std::size_t most, long long& value)
 {
-    if (text.empty() || text.size() > 10)
-        return false;
+    std::size_t n = 0;
     value = 0;
-    for (const char c : text) {
-        if (!is_digit(c))
-            return false;
-        value = value * 10 + (c - '0');
+    while (n < text.size() && n <= most && is_digit(text[n])) {
+        value = value * 10 + (text[n] - '0');
+        ++n;
     }
+    if (n == 0 || n > most)
+        return false;
+    text.remove_prefix(n);
+    return true;
+}
+
+bool take_between(std::string_view& text, long long low, long long high,
+                  long long& value)
+{
+    return take_digits(text, 10, value) && value >= low && value <= high;
+}
+
+bool take_signed(std::string_view& text, long long& value)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (!take_digits(text, 10, value))
+        return false;
+    if (negative)
+        value = -value;
     return true;
 }
 
 bool number_between(std::string_view text, long long low, long long high,
                     long long& value)
 {
-    return unsigned_number(text, value) && value >= low && value <= high;
-}
-
-bool signed_number(std::string_view text, long long& value)
-{
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (!unsigned_number(text, value))
-        return false;
-    if (negative)
-        value = -value;
-    return true;
+    return take_between(text, low, high, value) && text.empty();
 }
 
 bool two_digits(std::string_view text, std::size_t at, int low, int high, int& value)
@@ -236,89 +239,8 @@ bool read_ops(std::string_view text, record_row& row)
     return true;
 }
 
-constexpr std::array<std::string_view, OP_KIND_COUNT> SIGNS = {
-    " + ", " - ", " \u00d7 ", " \u00f7 "};
-
-// A s B, as the drill writes it: digits, a sign, digits.
-bool read_question(std::string_view text, fact& f)
-{
-    std::size_t digits = 0;
-    while (digits < text.size() && is_digit(text[digits]))
-        ++digits;
-    const std::string_view rest = from(text, digits);
-    for (std::size_t k = 0; k < SIGNS.size(); ++k) {
-        if (!rest.starts_with(SIGNS[k]))
-            continue;
-        long long left = 0;
-        long long right = 0;
-        if (!number_between(up_to(text, digits), 0, 2147483647, left) ||
-            !number_between(from(rest, SIGNS[k].size()), 0, 2147483647, right))
-            return false;
-        f = {static_cast<int>(left), static_cast<op_kind>(k), static_cast<int>(right)};
-        return true;
-    }
-    return false;
-}
-
-// Up to three attempts, each a number or ?, single-spaced.
-bool read_attempts(std::string_view text, int& count)
-{
-    count = 0;
-    if (text.empty())
-        return true;
-    for (;;) {
-        const std::size_t space = text.find(' ');
-        const std::string_view one = up_to(text, space);
-        long long unused = 0;
-        if (count == MAX_ATTEMPTS || (one != "?" && !signed_number(one, unused)))
-            return false;
-        ++count;
-        if (space == std::string_view::npos)
-            return true;
-        text.remove_prefix(space + 1);
-    }
-}
-
-bool read_points(std::string_view text, int& points)
-{
-    long long value = -1;
-    if (text.size() > 2 || !unsigned_number(text, value))
-        return false;
-    if (value != 10 && value != 7 && value != 5 && value != 0)
-        return false;
-    points = static_cast<int>(value);
-    return true;
-}
-
-// Empty, or a decimal: 3.4, 3, 3.45 (to the nearest tenth).
-bool read_seconds(std::string_view text, int& tenths)
-{
-    tenths = -1;
-    if (text.empty())
-        return true;
-    const std::size_t dot = text.find('.');
-    long long whole = 0;
-    if (!number_between(up_to(text, dot), 0, 100000000, whole))
-        return false;
-    long long hundredths = 0;
-    if (dot != std::string_view::npos) {
-        const std::string_view fraction = from(text, dot + 1);
-        if (fraction.empty() || fraction.size() > 9)
-            return false;
-        long long value = 0;
-        if (!unsigned_number(fraction, value))
-            return false;
-        // The first two digits, to round to tenths.
-        const char first = fraction[0];
-        const char second = fraction.size() > 1 ? fraction[1] : '0';
-        hundredths = (first - '0') * 10 + (second - '0');
-    }
-    tenths = static_cast<int>(whole * 10 + (hundredths + 5) / 10);
-    return true;
-}
-
 // started, learner, range and ops (the program is anything).
-bool read_shared(const fields& f, record_row& row)
+bool read_shared(const shared_fields& f, record_row& row)
 {
     long long range = 0;
     const std::optional<learner_name> name = learner_name_of(f[1], text_encoding::utf8);
@@ -330,13 +252,132 @@ bool read_shared(const fields& f, record_row& row)
     return true;
 }
 
-bool read_own(const fields& f, record_row& row)
+constexpr std::array<std::string_view, OP_KIND_COUNT> SIGNS = {
+    " + ", " - ", " \u00d7 ", " \u00f7 "};
+
+// A s B, as the drill writes it.
+bool take_question(std::string_view& text, fact& f)
+{
+    long long left = 0;
+    long long right = 0;
+    if (!take_between(text, 0, 2147483647, left))
+        return false;
+    for (std::size_t k = 0; k < SIGNS.size(); ++k) {
+        if (!text.starts_with(SIGNS[k]))
+            continue;
+        text.remove_prefix(SIGNS[k].size());
+        if (!take_between(text, 0, 2147483647, right))
+            return false;
+        f = {static_cast<int>(left), static_cast<op_kind>(k), static_cast<int>(right)};
+        return true;
+    }
+    return false;
+}
+
+bool at_field_end(std::string_view text)
+{
+    return text.empty() || text.front() == ',';
+}
+
+// None, or up to three attempts, each a number or ?, single-spaced.
+bool take_attempts(std::string_view& text, int& count)
+{
+    count = 0;
+    if (at_field_end(text))
+        return true;
+    for (;;) {
+        long long unused = 0;
+        if (count == MAX_ATTEMPTS)
+            return false;
+        if (!text.empty() && text.front() == '?')
+            text.remove_prefix(1);
+        else if (!take_signed(text, unused))
+            return false;
+        ++count;
+        if (text.empty() || text.front() != ' ')
+            return true;
+        text.remove_prefix(1);
+    }
+}
+
+bool take_points(std::string_view& text, int& points)
+{
+    long long value = -1;
+    if (!take_digits(text, 2, value))
+        return false;
+    if (value != 10 && value != 7 && value != 5 && value != 0)
+        return false;
+    points = static_cast<int>(value);
+    return true;
+}
+
+// None, or a decimal: 3.4, 3, 3.45 (to the nearest tenth).
+bool take_seconds(std::string_view& text, int& tenths)
+{
+    tenths = -1;
+    if (at_field_end(text))
+        return true;
+    long long whole = 0;
+    if (!take_between(text, 0, 100000000, whole))
+        return false;
+    long long hundredths = 0;
+    if (!text.empty() && text.front() == '.') {
+        text.remove_prefix(1);
+        const std::string_view fraction = text;
+        long long unused = 0;
+        if (!take_digits(text, 9, unused))
+            return false;
+        // The first two digits, to round to tenths.
+        const char first = fraction[0];
+        const char second = fraction.size() - text.size() > 1 ? fraction[1] : '0';
+        hundredths = (first - '0') * 10 + (second - '0');
+    }
+    tenths = static_cast<int>(whole * 10 + (hundredths + 5) / 10);
+    return true;
+}
+
+// Reads the field at at with take, and the comma after it (none after the
+// last). A quoted field is unquoted in place first, and take must take
+// all of it.
+template <typename Take>
+bool read_field(char*& at, char* const end, bool last, Take take)
+{
+    if (at < end && *at == '"') {
+        std::string_view field;
+        if (!unquote(at, end, field) || !take(field) || !field.empty())
+            return false;
+    } else {
+        std::string_view text(at, static_cast<std::size_t>(end - at));
+        if (!take(text))
+            return false;
+        at = end - text.size();
+    }
+    if (last)
+        return at == end;
+    if (at == end || *at != ',')
+        return false;
+    ++at;
+    return true;
+}
+
+// question_no, question, answer, attempts, points and seconds, from at to
+// the end of the line.
+bool read_own(char* at, char* const end, record_row& row)
 {
     long long question_no = 0;
-    if (!number_between(f[5], 1, QUESTION_COUNT, question_no) ||
-        !read_question(f[6], row.question) || !signed_number(f[7], row.answer) ||
-        !read_attempts(f[8], row.attempt_count) || !read_points(f[9], row.points) ||
-        !read_seconds(f[10], row.tenths))
+    if (!read_field(at, end, false, [&](std::string_view& t) {
+            return take_between(t, 1, QUESTION_COUNT, question_no);
+        }) ||
+        !read_field(at, end, false,
+                    [&](std::string_view& t) { return take_question(t, row.question); }) ||
+        !read_field(at, end, false,
+                    [&](std::string_view& t) { return take_signed(t, row.answer); }) ||
+        !read_field(at, end, false,
+                    [&](std::string_view& t) { return take_attempts(t, row.attempt_count); }) ||
+        !read_field(at, end, false,
+                    [&](std::string_view& t) { return take_points(t, row.points); }) ||
+        !read_field(at, end, true,
+                    [&](std::string_view& t) { return take_seconds(t, row.tenths); }))
         return false;
     row.question_no = static_cast<int>(question_no);
     return true;
@@ -359,23 +400,21 @@ bool begins_as_known(const record_reader& r)
 }
 
 // A row that begins with the same bytes as the last one checked has the
-// same first fields: they are checked once a drill, not once a row.
+// same shared fields: they are checked once a drill, not once a row.
 bool read_fields(record_reader& r, record_row& row)
 {
     known_prefix& known = r.prefix;
     char* const end = r.line + r.line_size;
-    char* rest = nullptr;
-    fields& f = r.fields;
     if (begins_as_known(r)) {
-        if (!split(r.line + known.raw_size, end, SHARED_FIELDS, f, rest))
-            return false;
         take_shared(known.row, row);
-        return read_own(f, row);
+        return read_own(r.line + known.raw_size, end, row);
     }
     known.raw_size = 0;
     const std::size_t kept = r.line_size < RECORD_PREFIX_MAX ? r.line_size : RECORD_PREFIX_MAX;
     std::memcpy(known.raw.data(), r.line, kept);
-    if (!split(r.line, end, 0, f, rest) || !read_shared(f, row))
+    shared_fields f{};
+    char* rest = nullptr;
+    if (!split_shared(r.line, end, f, rest) || !read_shared(f, row))
         return false;
     const auto size = static_cast<std::size_t>(rest - r.line);
     if (size <= kept) {
@@ -384,7 +423,7 @@ bool read_fields(record_reader& r, record_row& row)
         row.settings.ops = {known.ops.data(), row.settings.ops.size()};
         take_shared(row, known.row);
     }
-    return read_own(f, row);
+    return read_own(rest, end, row);
 }
 
 }  // namespace

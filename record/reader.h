@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "drill/drill.h"
-#include "record/csv.h"
 #include "record/facts.h"
 #include "record/learner_name.h"
 
@@ -50,8 +49,6 @@ struct known_prefix {
     record_row row;                           // its first five fields
 };
 
-using record_fields = std::array<std::string_view, RECORD_FIELD_COUNT>;
-
 // Set up as record_reader reader{.in = file}.
 struct record_reader {
     std::FILE* in;
@@ -64,7 +61,6 @@ struct record_reader {
     char* line = nullptr;  // the line last cut, without its line end
     std::size_t line_size = 0;
     known_prefix prefix{};
-    record_fields fields{};  // of the line last cut, pointing into it
 };
 
 enum class header_check { record, not_record, empty, unreadable };
