@@ -149,14 +149,19 @@ bool is_digit(char c)
 // 1 to most digits (most at most 10: a number up to 9,999,999,999).
 bool take_digits(std::string_view& text, std::size_t most, long long& value)
 {
+    // One more than most is looked at, to tell a longer number.
+    const std::size_t limit = text.size() <= most ? text.size() : most + 1;
     std::size_t n = 0;
-    value = 0;
-    while (n < text.size() && n <= most && is_digit(text[n])) {
-        value = value * 10 + (text[n] - '0');
-        ++n;
+    long long v = 0;
+    for (; n < limit; ++n) {
+        const int digit = text[n] - '0';
+        if (digit < 0 || digit > 9)
+            break;
+        v = v * 10 + digit;
     }
     if (n == 0 || n > most)
         return false;
+    value = v;
     text.remove_prefix(n);
     return true;
 }
@@ -342,16 +347,14 @@ bool take_seconds(std::string_view& text, int& tenths)
 template <typename Take>
 bool read_field(char*& at, char* const end, bool last, Take take)
 {
-    if (at < end && *at == '"') {
-        std::string_view field;
-        if (!unquote(at, end, field) || !take(field) || !field.empty())
-            return false;
-    } else {
-        std::string_view text(at, static_cast<std::size_t>(end - at));
-        if (!take(text))
-            return false;
+    const bool quoted = at < end && *at == '"';
+    std::string_view text(at, static_cast<std::size_t>(end - at));
+    if (quoted && !unquote(at, end, text))
+        return false;
+    if (!take(text) || (quoted && !text.empty()))
+        return false;
+    if (!quoted)
         at = end - text.size();
-    }
     if (last)
         return at == end;
     if (at == end || *at != ',')
