@@ -198,19 +198,31 @@ bool two_digits(std::string_view text, std::size_t at, int low, int high, int& v
     return value >= low && value <= high;
 }
 
+bool is_leap(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int days_in(int year, int month)
+{
+    constexpr std::array<int, 12> DAYS = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : DAYS[static_cast<std::size_t>(month - 1)];
+}
+
 // 2026-12-23T09:30:05+08:00.
 bool read_started(std::string_view text, record_row& row)
 {
     constexpr std::string_view FORM = "dddd-dd-ddTdd:dd:dd+dd:dd";
     if (text.size() != FORM.size())
         return false;
-    for (std::size_t k = 0; k < FORM.size(); ++k) {
-        const bool ok = FORM[k] == 'd'   ? is_digit(text[k])
-                        : FORM[k] == '+' ? text[k] == '+' || text[k] == '-'
-                                         : text[k] == FORM[k];
-        if (!ok)
+    // The digits are checked below, as the numbers they make.
+    constexpr std::array<std::size_t, 6> MARKS = {4, 7, 10, 13, 16, 22};
+    for (const std::size_t k : MARKS) {
+        if (text[k] != FORM[k])
             return false;
     }
+    if (text[19] != '+' && text[19] != '-')
+        return false;
     int year = 0;
     int century = 0;
     int month = 0;
@@ -223,9 +235,7 @@ bool read_started(std::string_view text, record_row& row)
         !two_digits(text, 23, 0, 59, unused))
         return false;
     year += century * 100;
-    // A day the month does not have is no date.
-    const civil_date back = date_of(day_of(year, month, day));
-    if (back.month != month || back.day != day)
+    if (day > days_in(year, month))
         return false;
     row.day = day_of(year, month, day);
     std::memcpy(row.started.data(), text.data(), text.size());
