@@ -43,7 +43,8 @@ line_result pass_long_line(record_reader& r)
     }
 }
 
-// The next line, without its line end, in r.line.
+// The next line, without its line end, in r.line; a whole line is still
+// followed there by its line end.
 line_result read_line(record_reader& r)
 {
     if (r.at_end)
@@ -91,10 +92,10 @@ constexpr std::size_t SHARED_FIELDS = 5;
 using shared_fields = std::array<std::string_view, SHARED_FIELDS>;
 
 // The quoted field at at, unquoted in place (a field is never longer
-// unquoted); at moves past its closing quote. false if it does not close.
-bool unquote(char*& at, const char* end, std::string_view& field)
+// unquoted, so its text ends before its closing quote); at moves past the
+// closing quote. false if it does not close.
+bool unquote(char*& at, const char* end, char*& text_end)
 {
-    char* const start = at;
     char* put = at;
     ++at;
     for (;;) {
@@ -107,7 +108,7 @@ bool unquote(char*& at, const char* end, std::string_view& field)
                 continue;
             }
             ++at;
-            field = {start, static_cast<std::size_t>(put - start)};
+            text_end = put;
             return true;
         }
         *put++ = *at++;
@@ -121,8 +122,11 @@ bool split_shared(char* at, const char* end, shared_fields& out, char*& rest)
 {
     for (std::string_view& field : out) {
         if (at < end && *at == '"') {
-            if (!unquote(at, end, field))
+            char* const start = at;
+            char* text_end = nullptr;
+            if (!unquote(at, end, text_end))
                 return false;
+            field = {start, static_cast<std::size_t>(text_end - start)};
         } else {
             char* const start = at;
             while (at < end && *at != ',')
@@ -142,52 +146,19 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The fields of a row's own are read where they lie: each take_ function
-// takes its form from the front of the text and leaves what follows,
-// which must then be where the field ends.
-
-// 1 to most digits (most at most 10: a number up to 9,999,999,999).
-bool take_digits(std::string_view& text, std::size_t most, long long& value)
-{
-    // One more than most is looked at, to tell a longer number.
-    const std::size_t limit = text.size() <= most ? text.size() : most + 1;
-    std::size_t n = 0;
-    long long v = 0;
-    for (; n < limit; ++n) {
-        const int digit = text[n] - '0';
-        if (digit < 0 || digit > 9)
-            break;
-        v = v * 10 + digit;
-    }
-    if (n == 0 || n > most)
-        return false;
-    value = v;
-    text.remove_prefix(n);
-    return true;
-}
-
-bool take_between(std::string_view& text, long long low, long long high,
-                  long long& value)
-{
-    return take_digits(text, 10, value) && value >= low && value <= high;
-}
-
-bool take_signed(std::string_view& text, long long& value)
-{
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (!take_digits(text, 10, value))
-        return false;
-    if (negative)
-        value = -value;
-    return true;
-}
-
+// Digits alone, at most 10 of them, from low to high.
 bool number_between(std::string_view text, long long low, long long high,
                     long long& value)
 {
-    return take_between(text, low, high, value) && text.empty();
+    if (text.empty() || text.size() > 10)
+        return false;
+    value = 0;
+    for (const char c : text) {
+        if (!is_digit(c))
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= low && value <= high;
 }
 
 bool two_digits(std::string_view text, std::size_t at, int low, int high, int& value)
@@ -267,58 +238,122 @@ bool read_shared(const shared_fields& f, record_row& row)
     return true;
 }
 
-constexpr std::array<std::string_view, OP_KIND_COUNT> SIGNS = {
-    " + ", " - ", " \u00d7 ", " \u00f7 "};
+// A row's own fields are read where they lie, through a cursor: each
+// take_ function takes its form at the cursor and moves it past, and the
+// field must end there. The text read always ends in a byte that none of
+// the forms has (the line end after a line, or TEXT_END written after a
+// field unquoted in place), so nothing reads past it unawares.
+constexpr char TEXT_END = '\n';
 
-// A s B, as the drill writes it.
-bool take_question(std::string_view& text, fact& f)
+struct cursor {
+    const char* at;
+    const char* end;  // *end is a line end or TEXT_END
+};
+
+bool at_field_end(const cursor& c)
+{
+    return c.at == c.end || *c.at == ',';
+}
+
+// 1 to most digits (most at most 10: a number up to 9,999,999,999).
+bool take_digits(cursor& c, int most, long long& value)
+{
+    long long v = 0;
+    int n = 0;
+    // One more than most is looked at, to tell a longer number.
+    for (; n <= most && is_digit(c.at[n]); ++n)
+        v = v * 10 + (c.at[n] - '0');
+    if (n == 0 || n > most)
+        return false;
+    c.at += n;
+    value = v;
+    return true;
+}
+
+bool take_between(cursor& c, long long low, long long high, long long& value)
+{
+    return take_digits(c, 10, value) && value >= low && value <= high;
+}
+
+bool take_signed(cursor& c, long long& value)
+{
+    const bool negative = *c.at == '-';
+    if (negative)
+        ++c.at;
+    if (!take_digits(c, 10, value))
+        return false;
+    if (negative)
+        value = -value;
+    return true;
+}
+
+// The sign between a question's numbers as the drill writes it, " + ",
+// " - ", " × " or " ÷ " (× and ÷ in UTF-8), looked at a byte at a time so
+// as to stop at the text's end.
+bool take_sign(cursor& c, op_kind& kind)
+{
+    const char* const at = c.at;
+    if (at[0] != ' ')
+        return false;
+    std::size_t size = 3;
+    switch (at[1]) {
+    case '+': kind = op_kind::addition; break;
+    case '-': kind = op_kind::subtraction; break;
+    case '\xc3':
+        size = 4;
+        if (at[2] == '\x97')
+            kind = op_kind::multiplication;
+        else if (at[2] == '\xb7')
+            kind = op_kind::division;
+        else
+            return false;
+        break;
+    default: return false;
+    }
+    if (at[size - 1] != ' ')
+        return false;
+    c.at += size;
+    return true;
+}
+
+// A s B.
+bool take_question(cursor& c, fact& f)
 {
     long long left = 0;
     long long right = 0;
-    if (!take_between(text, 0, 2147483647, left))
+    op_kind kind{};
+    if (!take_between(c, 0, 2147483647, left) || !take_sign(c, kind) ||
+        !take_between(c, 0, 2147483647, right))
         return false;
-    for (std::size_t k = 0; k < SIGNS.size(); ++k) {
-        if (!text.starts_with(SIGNS[k]))
-            continue;
-        text.remove_prefix(SIGNS[k].size());
-        if (!take_between(text, 0, 2147483647, right))
-            return false;
-        f = {static_cast<int>(left), static_cast<op_kind>(k), static_cast<int>(right)};
-        return true;
-    }
-    return false;
-}
-
-bool at_field_end(std::string_view text)
-{
-    return text.empty() || text.front() == ',';
+    f = {static_cast<int>(left), kind, static_cast<int>(right)};
+    return true;
 }
 
 // None, or up to three attempts, each a number or ?, single-spaced.
-bool take_attempts(std::string_view& text, int& count)
+bool take_attempts(cursor& c, int& count)
 {
     count = 0;
-    if (at_field_end(text))
+    if (at_field_end(c))
         return true;
     for (;;) {
         long long unused = 0;
         if (count == MAX_ATTEMPTS)
             return false;
-        if (!text.empty() && text.front() == '?')
-            text.remove_prefix(1);
-        else if (!take_signed(text, unused))
+        if (*c.at == '?')
+            ++c.at;
+        else if (!take_signed(c, unused))
             return false;
         ++count;
-        if (text.empty() || text.front() != ' ')
+        if (*c.at != ' ')
             return true;
-        text.remove_prefix(1);
+        ++c.at;
     }
 }
 
-bool take_points(std::string_view& text, int& points)
+bool take_points(cursor& c, int& points)
 {
     long long value = -1;
-    if (!take_digits(text, 2, value))
+    if (!take_digits(c, 2, value))
         return false;
     if (value != 10 && value != 7 && value != 5 && value != 0)
         return false;
@@ -327,25 +362,23 @@ bool take_points(std::string_view& text, int& points)
 }
 
 // None, or a decimal: 3.4, 3, 3.45 (to the nearest tenth).
-bool take_seconds(std::string_view& text, int& tenths)
+bool take_seconds(cursor& c, int& tenths)
 {
     tenths = -1;
-    if (at_field_end(text))
+    if (at_field_end(c))
         return true;
     long long whole = 0;
-    if (!take_between(text, 0, 100000000, whole))
+    if (!take_between(c, 0, 100000000, whole))
         return false;
     long long hundredths = 0;
-    if (!text.empty() && text.front() == '.') {
-        text.remove_prefix(1);
-        const std::string_view fraction = text;
+    if (*c.at == '.') {
+        const char* const fraction = ++c.at;
         long long unused = 0;
-        if (!take_digits(text, 9, unused))
+        if (!take_digits(c, 9, unused))
             return false;
         // The first two digits, to round to tenths.
-        const char first = fraction[0];
-        const char second = fraction.size() - text.size() > 1 ? fraction[1] : '0';
-        hundredths = (first - '0') * 10 + (second - '0');
+        const char second = c.at - fraction > 1 ? fraction[1] : '0';
+        hundredths = (fraction[0] - '0') * 10 + (second - '0');
     }
     tenths = static_cast<int>(whole * 10 + (hundredths + 5) / 10);
     return true;
@@ -357,14 +390,21 @@ bool take_seconds(std::string_view& text, int& tenths)
 template <typename Take>
 bool read_field(char*& at, char* const end, bool last, Take take)
 {
-    const bool quoted = at < end && *at == '"';
-    std::string_view text(at, static_cast<std::size_t>(end - at));
-    if (quoted && !unquote(at, end, text))
-        return false;
-    if (!take(text) || (quoted && !text.empty()))
-        return false;
-    if (!quoted)
-        at = end - text.size();
+    if (at < end && *at == '"') {
+        const char* const start = at;
+        char* text_end = nullptr;
+        if (!unquote(at, end, text_end))
+            return false;
+        *text_end = TEXT_END;
+        cursor c{start, text_end};
+        if (!take(c) || c.at != text_end)
+            return false;
+    } else {
+        cursor c{at, end};
+        if (!take(c))
+            return false;
+        at += c.at - at;
+    }
     if (last)
         return at == end;
     if (at == end || *at != ',')
@@ -374,23 +414,20 @@ bool read_field(char*& at, char* const end, bool last, Take take)
 }
 
 // question_no, question, answer, attempts, points and seconds, from at to
-// the end of the line.
+// the end of the line, which is followed by its line end.
 bool read_own(char* at, char* const end, record_row& row)
 {
     long long question_no = 0;
-    if (!read_field(at, end, false, [&](std::string_view& t) {
-            return take_between(t, 1, QUESTION_COUNT, question_no);
+    if (!read_field(at, end, false, [&](cursor& c) {
+            return take_between(c, 1, QUESTION_COUNT, question_no);
         }) ||
         !read_field(at, end, false,
-                    [&](std::string_view& t) { return take_question(t, row.question); }) ||
+                    [&](cursor& c) { return take_question(c, row.question); }) ||
+        !read_field(at, end, false, [&](cursor& c) { return take_signed(c, row.answer); }) ||
         !read_field(at, end, false,
-                    [&](std::string_view& t) { return take_signed(t, row.answer); }) ||
-        !read_field(at, end, false,
-                    [&](std::string_view& t) { return take_attempts(t, row.attempt_count); }) ||
-        !read_field(at, end, false,
-                    [&](std::string_view& t) { return take_points(t, row.points); }) ||
-        !read_field(at, end, true,
-                    [&](std::string_view& t) { return take_seconds(t, row.tenths); }))
+                    [&](cursor& c) { return take_attempts(c, row.attempt_count); }) ||
+        !read_field(at, end, false, [&](cursor& c) { return take_points(c, row.points); }) ||
+        !read_field(at, end, true, [&](cursor& c) { return take_seconds(c, row.tenths); }))
         return false;
     row.question_no = static_cast<int>(question_no);
     return true;
