@@ -108,7 +108,7 @@ void end_drill(learner_progress& l)
 void follow_drill(learner_progress& l, const record_row& row)
 {
     const bool same = l.in_drill && row.question_no > l.drill_question_no &&
-                      std::strcmp(l.drill_started.data(), row.started.data()) == 0;
+                      l.drill_started == row.started;
     if (!same) {
         end_drill(l);
         l.in_drill = true;
