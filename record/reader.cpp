@@ -390,7 +390,8 @@ bool take_seconds(cursor& c, int& tenths)
 template <typename Take>
 bool read_field(char*& at, char* const end, bool last, Take take)
 {
-    if (at < end && *at == '"') {
+    // *end is the line end.
+    if (*at == '"') {
         const char* const start = at;
         char* text_end = nullptr;
         if (!unquote(at, end, text_end))
@@ -407,7 +408,7 @@ bool read_field(char*& at, char* const end, bool last, Take take)
     }
     if (last)
         return at == end;
-    if (at == end || *at != ',')
+    if (*at != ',')
         return false;
     ++at;
     return true;
