@@ -1,5 +1,6 @@
 #include "record/reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "record/csv.h"
@@ -258,15 +259,19 @@ bool at_field_end(const cursor& c)
 // 1 to most digits (most at most 10: a number up to 9,999,999,999).
 bool take_digits(cursor& c, int most, long long& value)
 {
-    long long v = 0;
+    std::uint64_t v = 0;
     int n = 0;
     // One more than most is looked at, to tell a longer number.
-    for (; n <= most && is_digit(c.at[n]); ++n)
-        v = v * 10 + (c.at[n] - '0');
+    for (; n <= most; ++n) {
+        const unsigned digit = static_cast<unsigned char>(c.at[n]) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        v = v * 10 + digit;
+    }
     if (n == 0 || n > most)
         return false;
     c.at += n;
-    value = v;
+    value = static_cast<long long>(v);
     return true;
 }
 
@@ -391,21 +396,19 @@ template <typename Take>
 bool read_field(char*& at, char* const end, bool last, Take take)
 {
     // *end is the line end.
-    if (*at == '"') {
-        const char* const start = at;
+    cursor c{at, end};
+    const bool quoted = *at == '"';
+    if (quoted) {
         char* text_end = nullptr;
         if (!unquote(at, end, text_end))
             return false;
         *text_end = TEXT_END;
-        cursor c{start, text_end};
-        if (!take(c) || c.at != text_end)
-            return false;
-    } else {
-        cursor c{at, end};
-        if (!take(c))
-            return false;
-        at += c.at - at;
+        c.end = text_end;
     }
+    if (!take(c) || (quoted && c.at != c.end))
+        return false;
+    if (!quoted)
+        at += c.at - at;
     if (last)
         return at == end;
     if (*at != ',')
