@@ -7,17 +7,16 @@ namespace {
 
 constexpr std::size_t FIRST_FACT_ROOM = 1024;
 
+// Two multiplications side by side, their halves folded together: the low
+// bits, which pick the slot, depend on every part.
 std::size_t hash_of(std::size_t learner, const fact& f)
 {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (const std::uint64_t part :
-         {static_cast<std::uint64_t>(learner), static_cast<std::uint64_t>(f.left),
-          static_cast<std::uint64_t>(f.right), static_cast<std::uint64_t>(f.kind)}) {
-        h ^= part;
-        h *= 1099511628211ULL;
-        h ^= h >> 29;
-    }
-    return static_cast<std::size_t>(h);
+    const std::uint64_t a = static_cast<std::uint64_t>(learner) * 0x9e3779b97f4a7c15ULL ^
+                            static_cast<std::uint32_t>(f.left);
+    const std::uint64_t b = static_cast<std::uint64_t>(static_cast<std::uint32_t>(f.right)) * 4 +
+                            static_cast<std::uint64_t>(f.kind);
+    const std::uint64_t h = a * 0xc2b2ae3d27d4eb4fULL ^ b * 0x165667b19e3779f9ULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 fact_slot* slot_for(fact_slot* facts, std::size_t room, std::size_t learner,
@@ -108,7 +107,7 @@ void end_drill(learner_progress& l)
 void follow_drill(learner_progress& l, const record_row& row)
 {
     const bool same = l.in_drill && row.question_no > l.drill_question_no &&
-                      std::strcmp(l.drill_started.data(), row.started.data()) == 0;
+                      l.drill_started == row.started;
     if (!same) {
         end_drill(l);
         l.in_drill = true;

@@ -1,5 +1,6 @@
 #include "record/reader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "record/csv.h"
@@ -8,100 +9,141 @@ namespace {
 
 enum class line_result { line, too_long, torn, end, unreadable };
 
-// The next line, without its line end, NUL-terminated in reader.line.
+// More of the file after the bytes not yet cut, which move to the front.
+// false when nothing more came: the end of the file, or a failure.
+bool read_block(record_reader& r)
+{
+    const std::size_t kept = r.end - r.begin;
+    std::memmove(r.block.data(), r.block.data() + r.begin, kept);
+    r.begin = 0;
+    r.end = kept;
+    const std::size_t got =
+        std::fread(r.block.data() + kept, 1, r.block.size() - kept, r.in);
+    r.end += got;
+    if (got == 0)
+        r.file_ended = true;
+    return got != 0;
+}
+
+// The rest of a line longer than any row is passed over.
+line_result pass_long_line(record_reader& r)
+{
+    for (;;) {
+        const auto* const line_end = static_cast<const char*>(
+            std::memchr(r.block.data() + r.begin, '\n', r.end - r.begin));
+        if (line_end != nullptr) {
+            r.begin = static_cast<std::size_t>(line_end - r.block.data()) + 1;
+            return line_result::too_long;
+        }
+        r.begin = r.end;
+        if (!read_block(r)) {
+            r.at_end = true;
+            return std::ferror(r.in) != 0 ? line_result::unreadable
+                                          : line_result::torn;
+        }
+    }
+}
+
+// The next line, without its line end, in r.line; a whole line is still
+// followed there by its line end.
 line_result read_line(record_reader& r)
 {
     if (r.at_end)
         return line_result::end;
-    char* const line = r.line.data();
-    if (std::fgets(line, static_cast<int>(r.line.size()), r.in) == nullptr) {
-        r.at_end = true;
-        return std::ferror(r.in) != 0 ? line_result::unreadable : line_result::end;
-    }
-    ++r.line_no;
-    std::size_t size = std::strlen(line);
-    if (size == 0 || line[size - 1] != '\n') {
-        if (std::feof(r.in) != 0) {
-            r.at_end = true;
-            return line_result::torn;
-        }
-        // A NUL byte hides the line's end from strlen; the line is damage,
-        // and ends at its own line end, which fgets has read.
-        if (std::memchr(line + size, '\n', r.line.size() - 1 - size) != nullptr)
-            return line_result::too_long;
-        // Longer than any row: the rest of it goes too.
-        for (int c = std::getc(r.in); c != '\n'; c = std::getc(r.in)) {
-            if (c == EOF) {
+    for (;;) {
+        char* const first = r.block.data() + r.begin;
+        const std::size_t unread = r.end - r.begin;
+        auto* const line_end = static_cast<char*>(std::memchr(first, '\n', unread));
+        // A row at the limit may still have its CR and LF to come.
+        if (line_end != nullptr || unread > RECORD_LINE_MAX + 1 || r.file_ended) {
+            if (unread == 0) {
+                r.at_end = true;
+                return std::ferror(r.in) != 0 ? line_result::unreadable
+                                              : line_result::end;
+            }
+            ++r.line_no;
+            r.line = first;
+            r.line_size = line_end != nullptr
+                              ? static_cast<std::size_t>(line_end - first)
+                              : unread;
+            // The limit is the row's, whichever line end follows it.
+            const bool cr = line_end != nullptr && r.line_size > 0 &&
+                            first[r.line_size - 1] == '\r';
+            if (r.line_size - (cr ? 1 : 0) > RECORD_LINE_MAX) {
+                if (line_end != nullptr) {
+                    r.begin += r.line_size + 1;
+                    return line_result::too_long;
+                }
+                return pass_long_line(r);
+            }
+            if (line_end == nullptr) {
+                r.begin = r.end;
                 r.at_end = true;
                 return std::ferror(r.in) != 0 ? line_result::unreadable
                                               : line_result::torn;
             }
+            r.begin += r.line_size + 1;
+            if (r.line_size > 0 && first[r.line_size - 1] == '\r')
+                --r.line_size;
+            return line_result::line;
         }
-        return line_result::too_long;
+        read_block(r);
     }
-    line[--size] = '\0';
-    if (size > 0 && line[size - 1] == '\r')
-        line[--size] = '\0';
-    // The same limit with either line end: a spreadsheet's copy reads the same.
-    if (size > RECORD_LINE_MAX)
-        return line_result::too_long;
-    r.line_size = size;
-    return line_result::line;
 }
 
-using fields = std::array<std::string_view, RECORD_FIELD_COUNT>;
+// The fields every row of a drill shares: started, learner, program,
+// range and ops.
+constexpr std::size_t SHARED_FIELDS = 5;
+using shared_fields = std::array<std::string_view, SHARED_FIELDS>;
 
-// Splits the line into its fields, unquoting each in place (a field is
-// never longer unquoted). false for too few or too many, or a quote that
-// does not close where its field does.
-bool split(char* line, std::size_t size, fields& out)
+// The quoted field at at, unquoted in place (a field is never longer
+// unquoted, so its text ends before its closing quote); at moves past the
+// closing quote. false if it does not close.
+bool unquote(char*& at, const char* end, char*& text_end)
 {
-    const char* const end = line + size;
-    char* at = line;
-    for (std::size_t n = 0;; ++n) {
-        if (n == out.size())
+    char* put = at;
+    ++at;
+    for (;;) {
+        if (at == end)
             return false;
-        char* const start = at;
-        if (at < end && *at == '"') {
-            char* put = at;
-            ++at;
-            for (;;) {
-                if (at == end)
-                    return false;
-                if (*at == '"') {
-                    if (at + 1 < end && at[1] == '"') {
-                        *put++ = '"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                *put++ = *at++;
+        if (*at == '"') {
+            if (at + 1 < end && at[1] == '"') {
+                *put++ = '"';
+                at += 2;
+                continue;
             }
-            out[n] = {start, static_cast<std::size_t>(put - start)};
-            if (at < end && *at != ',')
+            ++at;
+            text_end = put;
+            return true;
+        }
+        *put++ = *at++;
+    }
+}
+
+// Splits the shared fields off the front of the line, unquoting each in
+// place; rest is where the next field begins. false if the line ends
+// before it, or a quote does not close where its field does.
+bool split_shared(char* at, const char* end, shared_fields& out, char*& rest)
+{
+    for (std::string_view& field : out) {
+        if (at < end && *at == '"') {
+            char* const start = at;
+            char* text_end = nullptr;
+            if (!unquote(at, end, text_end))
                 return false;
+            field = {start, static_cast<std::size_t>(text_end - start)};
         } else {
+            char* const start = at;
             while (at < end && *at != ',')
                 ++at;
-            out[n] = {start, static_cast<std::size_t>(at - start)};
+            field = {start, static_cast<std::size_t>(at - start)};
         }
-        if (at == end)
-            return n + 1 == out.size();
+        if (at == end || *at != ',')
+            return false;
         ++at;  // the comma
     }
-}
-
-// substr without its bounds check, whose exception would bring in the C++
-// runtime: n at most text.size() for from.
-std::string_view up_to(std::string_view text, std::size_t n)
-{
-    return {text.data(), n < text.size() ? n : text.size()};
-}
-std::string_view from(std::string_view text, std::size_t n)
-{
-    return {text.data() + n, text.size() - n};
+    rest = at;
+    return true;
 }
 
 bool is_digit(char c)
@@ -109,8 +151,9 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Digits alone, at most 10 of them: a number up to 9,999,999,999.
-bool unsigned_number(std::string_view text, long long& value)
+// Digits alone, at most 10 of them, from low to high.
+bool number_between(std::string_view text, long long low, long long high,
+                    long long& value)
 {
     if (text.empty() || text.size() > 10)
         return false;
@@ -120,25 +163,7 @@ bool unsigned_number(std::string_view text, long long& value)
             return false;
         value = value * 10 + (c - '0');
     }
-    return true;
-}
-
-bool number_between(std::string_view text, long long low, long long high,
-                    long long& value)
-{
-    return unsigned_number(text, value) && value >= low && value <= high;
-}
-
-bool signed_number(std::string_view text, long long& value)
-{
-    const bool negative = !text.empty() && text.front() == '-';
-    if (negative)
-        text.remove_prefix(1);
-    if (!unsigned_number(text, value))
-        return false;
-    if (negative)
-        value = -value;
-    return true;
+    return value >= low && value <= high;
 }
 
 bool two_digits(std::string_view text, std::size_t at, int low, int high, int& value)
@@ -149,19 +174,31 @@ bool two_digits(std::string_view text, std::size_t at, int low, int high, int& v
     return value >= low && value <= high;
 }
 
+bool is_leap(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int days_in(int year, int month)
+{
+    constexpr std::array<int, 12> DAYS = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : DAYS[static_cast<std::size_t>(month - 1)];
+}
+
 // 2026-12-23T09:30:05+08:00.
 bool read_started(std::string_view text, record_row& row)
 {
     constexpr std::string_view FORM = "dddd-dd-ddTdd:dd:dd+dd:dd";
     if (text.size() != FORM.size())
         return false;
-    for (std::size_t k = 0; k < FORM.size(); ++k) {
-        const bool ok = FORM[k] == 'd'   ? is_digit(text[k])
-                        : FORM[k] == '+' ? text[k] == '+' || text[k] == '-'
-                                         : text[k] == FORM[k];
-        if (!ok)
+    // The digits are checked below, as the numbers they make.
+    constexpr std::array<std::size_t, 6> MARKS = {4, 7, 10, 13, 16, 22};
+    for (const std::size_t k : MARKS) {
+        if (text[k] != FORM[k])
             return false;
     }
+    if (text[19] != '+' && text[19] != '-')
+        return false;
     int year = 0;
     int century = 0;
     int month = 0;
@@ -174,9 +211,7 @@ bool read_started(std::string_view text, record_row& row)
         !two_digits(text, 23, 0, 59, unused))
         return false;
     year += century * 100;
-    // A day the month does not have is no date.
-    const civil_date back = date_of(day_of(year, month, day));
-    if (back.month != month || back.day != day)
+    if (day > days_in(year, month))
         return false;
     row.day = day_of(year, month, day);
     std::memcpy(row.started.data(), text.data(), text.size());
@@ -195,104 +230,261 @@ bool read_ops(std::string_view text, record_row& row)
     return true;
 }
 
-constexpr std::array<std::string_view, OP_KIND_COUNT> SIGNS = {
-    " + ", " - ", " \u00d7 ", " \u00f7 "};
-
-// A s B, as the drill writes it.
-bool read_question(std::string_view text, fact& f)
+// started, learner, range and ops (the program is anything).
+bool read_shared(const shared_fields& f, record_row& row)
 {
-    for (std::size_t k = 0; k < SIGNS.size(); ++k) {
-        const std::size_t at = text.find(SIGNS[k]);
-        if (at == std::string_view::npos)
-            continue;
-        long long left = 0;
-        long long right = 0;
-        if (!number_between({text.data(), at}, 0, 2147483647, left) ||
-            !number_between(from(text, at + SIGNS[k].size()), 0, 2147483647, right))
-            return false;
-        f = {static_cast<int>(left), static_cast<op_kind>(k), static_cast<int>(right)};
-        return true;
-    }
-    return false;
+    long long range = 0;
+    const std::optional<learner_name> name = learner_name_of(f[1], text_encoding::utf8);
+    if (!read_started(f[0], row) || !name ||
+        !number_between(f[3], RANGE_MIN, RANGE_MAX, range) || !read_ops(f[4], row))
+        return false;
+    row.learner = *name;
+    row.settings.range = static_cast<int>(range);
+    return true;
 }
 
-// Up to three attempts, each a number or ?, single-spaced.
-bool read_attempts(std::string_view text, int& count)
+// A row's own fields are read where they lie, through a cursor: each
+// take_ function takes its form at the cursor and moves it past, and the
+// field must end there. The text read always ends in a byte that none of
+// the forms has (the line end after a line, or TEXT_END written after a
+// field unquoted in place), so nothing reads past it unawares.
+constexpr char TEXT_END = '\n';
+
+struct cursor {
+    const char* at;
+    const char* end;  // *end is a line end or TEXT_END
+};
+
+bool at_field_end(const cursor& c)
+{
+    return c.at == c.end || *c.at == ',';
+}
+
+// 1 to most digits (most at most 10: a number up to 9,999,999,999).
+bool take_digits(cursor& c, int most, long long& value)
+{
+    std::uint64_t v = 0;
+    int n = 0;
+    // One more than most is looked at, to tell a longer number.
+    for (; n <= most; ++n) {
+        const unsigned digit = static_cast<unsigned char>(c.at[n]) - unsigned{'0'};
+        if (digit > 9)
+            break;
+        v = v * 10 + digit;
+    }
+    if (n == 0 || n > most)
+        return false;
+    c.at += n;
+    value = static_cast<long long>(v);
+    return true;
+}
+
+bool take_between(cursor& c, long long low, long long high, long long& value)
+{
+    return take_digits(c, 10, value) && value >= low && value <= high;
+}
+
+bool take_signed(cursor& c, long long& value)
+{
+    const bool negative = *c.at == '-';
+    if (negative)
+        ++c.at;
+    if (!take_digits(c, 10, value))
+        return false;
+    if (negative)
+        value = -value;
+    return true;
+}
+
+// The sign between a question's numbers as the drill writes it, " + ",
+// " - ", " × " or " ÷ " (× and ÷ in UTF-8), looked at a byte at a time so
+// as to stop at the text's end.
+bool take_sign(cursor& c, op_kind& kind)
+{
+    const char* const at = c.at;
+    if (at[0] != ' ')
+        return false;
+    std::size_t size = 3;
+    switch (at[1]) {
+    case '+': kind = op_kind::addition; break;
+    case '-': kind = op_kind::subtraction; break;
+    case '\xc3':
+        size = 4;
+        if (at[2] == '\x97')
+            kind = op_kind::multiplication;
+        else if (at[2] == '\xb7')
+            kind = op_kind::division;
+        else
+            return false;
+        break;
+    default: return false;
+    }
+    if (at[size - 1] != ' ')
+        return false;
+    c.at += size;
+    return true;
+}
+
+// A s B.
+bool take_question(cursor& c, fact& f)
+{
+    long long left = 0;
+    long long right = 0;
+    op_kind kind{};
+    if (!take_between(c, 0, 2147483647, left) || !take_sign(c, kind) ||
+        !take_between(c, 0, 2147483647, right))
+        return false;
+    f = {static_cast<int>(left), kind, static_cast<int>(right)};
+    return true;
+}
+
+// None, or up to three attempts, each a number or ?, single-spaced.
+bool take_attempts(cursor& c, int& count)
 {
     count = 0;
-    if (text.empty())
+    if (at_field_end(c))
         return true;
     for (;;) {
-        const std::size_t space = text.find(' ');
-        const std::string_view one = up_to(text, space);
         long long unused = 0;
-        if (count == MAX_ATTEMPTS || (one != "?" && !signed_number(one, unused)))
+        if (count == MAX_ATTEMPTS)
+            return false;
+        if (*c.at == '?')
+            ++c.at;
+        else if (!take_signed(c, unused))
             return false;
         ++count;
-        if (space == std::string_view::npos)
+        if (*c.at != ' ')
             return true;
-        text.remove_prefix(space + 1);
+        ++c.at;
     }
 }
 
-bool read_points(std::string_view text, int& points)
+bool take_points(cursor& c, int& points)
 {
-    for (const int p : {10, 7, 5, 0}) {
-        long long value = -1;
-        if (unsigned_number(text, value) && value == p && text.size() <= 2) {
-            points = p;
-            return true;
-        }
-    }
-    return false;
+    long long value = -1;
+    if (!take_digits(c, 2, value))
+        return false;
+    if (value != 10 && value != 7 && value != 5 && value != 0)
+        return false;
+    points = static_cast<int>(value);
+    return true;
 }
 
-// Empty, or a decimal: 3.4, 3, 3.45 (to the nearest tenth).
-bool read_seconds(std::string_view text, int& tenths)
+// None, or a decimal: 3.4, 3, 3.45 (to the nearest tenth).
+bool take_seconds(cursor& c, int& tenths)
 {
     tenths = -1;
-    if (text.empty())
+    if (at_field_end(c))
         return true;
-    const std::size_t dot = text.find('.');
     long long whole = 0;
-    if (!number_between(up_to(text, dot), 0, 100000000, whole))
+    if (!take_between(c, 0, 100000000, whole))
         return false;
     long long hundredths = 0;
-    if (dot != std::string_view::npos) {
-        const std::string_view fraction = from(text, dot + 1);
-        // Any number of digits, as a program that keeps the time as a
-        // double may write it: 3.4000000000000004.
-        if (fraction.empty())
+    if (*c.at == '.') {
+        const char* const fraction = ++c.at;
+        // Any number of digits: a program that keeps times as doubles
+        // writes 3.4000000000000004.
+        while (static_cast<unsigned char>(*c.at) - unsigned{'0'} <= 9)
+            ++c.at;
+        if (c.at == fraction)
             return false;
-        for (const char c : fraction) {
-            if (!is_digit(c))
-                return false;
-        }
         // The first two digits, to round to tenths.
-        const char first = fraction[0];
-        const char second = fraction.size() > 1 ? fraction[1] : '0';
-        hundredths = (first - '0') * 10 + (second - '0');
+        const char second = c.at - fraction > 1 ? fraction[1] : '0';
+        hundredths = (fraction[0] - '0') * 10 + (second - '0');
     }
     tenths = static_cast<int>(whole * 10 + (hundredths + 5) / 10);
     return true;
 }
 
-bool read_fields(const fields& f, record_row& row)
+// Reads the field at at with take, and the comma after it (none after the
+// last). A quoted field is unquoted in place first, and take must take
+// all of it.
+template <typename Take>
+bool read_field(char*& at, char* const end, bool last, Take take)
 {
-    long long range = 0;
-    long long question_no = 0;
-    const std::optional<learner_name> name = learner_name_of(f[1], text_encoding::utf8);
-    if (!read_started(f[0], row) || !name ||
-        !number_between(f[3], RANGE_MIN, RANGE_MAX, range) || !read_ops(f[4], row) ||
-        !number_between(f[5], 1, QUESTION_COUNT, question_no) ||
-        !read_question(f[6], row.question) || !signed_number(f[7], row.answer) ||
-        !read_attempts(f[8], row.attempt_count) || !read_points(f[9], row.points) ||
-        !read_seconds(f[10], row.tenths))
+    // *end is the line end.
+    cursor c{at, end};
+    const bool quoted = *at == '"';
+    if (quoted) {
+        char* text_end = nullptr;
+        if (!unquote(at, end, text_end))
+            return false;
+        *text_end = TEXT_END;
+        c.end = text_end;
+    }
+    if (!take(c) || (quoted && c.at != c.end))
         return false;
-    row.learner = *name;
-    row.settings.range = static_cast<int>(range);
+    if (!quoted)
+        at += c.at - at;
+    if (last)
+        return at == end;
+    if (*at != ',')
+        return false;
+    ++at;
+    return true;
+}
+
+// question_no, question, answer, attempts, points and seconds, from at to
+// the end of the line, which is followed by its line end.
+bool read_own(char* at, char* const end, record_row& row)
+{
+    long long question_no = 0;
+    if (!read_field(at, end, false, [&](cursor& c) {
+            return take_between(c, 1, QUESTION_COUNT, question_no);
+        }) ||
+        !read_field(at, end, false,
+                    [&](cursor& c) { return take_question(c, row.question); }) ||
+        !read_field(at, end, false, [&](cursor& c) { return take_signed(c, row.answer); }) ||
+        !read_field(at, end, false,
+                    [&](cursor& c) { return take_attempts(c, row.attempt_count); }) ||
+        !read_field(at, end, false, [&](cursor& c) { return take_points(c, row.points); }) ||
+        !read_field(at, end, true, [&](cursor& c) { return take_seconds(c, row.tenths); }))
+        return false;
     row.question_no = static_cast<int>(question_no);
     return true;
+}
+
+void take_shared(const record_row& from_row, record_row& row)
+{
+    row.day = from_row.day;
+    row.learner = from_row.learner;
+    row.settings = from_row.settings;
+    row.kinds = from_row.kinds;
+    row.started = from_row.started;
+}
+
+bool begins_as_known(const record_reader& r)
+{
+    const known_prefix& known = r.prefix;
+    return known.raw_size != 0 && r.line_size >= known.raw_size &&
+           std::memcmp(r.line, known.raw.data(), known.raw_size) == 0;
+}
+
+// A row that begins with the same bytes as the last one checked has the
+// same shared fields: they are checked once a drill, not once a row.
+bool read_fields(record_reader& r, record_row& row)
+{
+    known_prefix& known = r.prefix;
+    char* const end = r.line + r.line_size;
+    if (begins_as_known(r)) {
+        take_shared(known.row, row);
+        return read_own(r.line + known.raw_size, end, row);
+    }
+    known.raw_size = 0;
+    const std::size_t kept = r.line_size < RECORD_PREFIX_MAX ? r.line_size : RECORD_PREFIX_MAX;
+    std::memcpy(known.raw.data(), r.line, kept);
+    shared_fields f{};
+    char* rest = nullptr;
+    if (!split_shared(r.line, end, f, rest) || !read_shared(f, row))
+        return false;
+    const auto size = static_cast<std::size_t>(rest - r.line);
+    if (size <= kept) {
+        known.raw_size = size;
+        std::memcpy(known.ops.data(), row.settings.ops.data(), row.settings.ops.size());
+        row.settings.ops = {known.ops.data(), row.settings.ops.size()};
+        take_shared(row, known.row);
+    }
+    return read_own(rest, end, row);
 }
 
 }  // namespace
@@ -300,19 +492,16 @@ bool read_fields(const fields& f, record_row& row)
 header_check read_header(record_reader& r)
 {
     switch (read_line(r)) {
-    case line_result::line: break;
+    case line_result::line:
+    case line_result::torn: break;
     case line_result::end: return header_check::empty;
     case line_result::unreadable: return header_check::unreadable;
-    case line_result::too_long:
-    case line_result::torn:
-        // The header alone, its line end torn off, is still the header.
-        return begins_with_header({r.line.data(), std::strlen(r.line.data())}, true)
-                   ? header_check::record
-                   : header_check::not_record;
+    // No header is that long.
+    case line_result::too_long: return header_check::not_record;
     }
-    return begins_with_header({r.line.data(), r.line_size}, true)
-               ? header_check::record
-               : header_check::not_record;
+    // The header alone, its line end torn off, is still the header.
+    return begins_with_header({r.line, r.line_size}, true) ? header_check::record
+                                                           : header_check::not_record;
 }
 
 row_result read_row(record_reader& r, record_row& row)
@@ -324,8 +513,5 @@ row_result read_row(record_reader& r, record_row& row)
     case line_result::too_long:
     case line_result::torn: return row_result::damaged;
     }
-    fields f{};
-    if (!split(r.line.data(), r.line_size, f) || !read_fields(f, row))
-        return row_result::damaged;
-    return row_result::row;
+    return read_fields(r, row) ? row_result::row : row_result::damaged;
 }

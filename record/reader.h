@@ -33,12 +33,34 @@ struct record_row {
 // A line no row can fill; a longer one is damage.
 inline constexpr std::size_t RECORD_LINE_MAX = 8192;
 
+// The record is read a block at a time, and cut into lines in place.
+inline constexpr std::size_t RECORD_BLOCK_SIZE = 64 * 1024;
+static_assert(RECORD_BLOCK_SIZE >= 4 * (RECORD_LINE_MAX + 1),
+              "a block holds a few of the longest lines");
+
+// The most of a row's first five fields that is kept to compare the next
+// row with: a drill's rows begin with the same bytes, checked once.
+inline constexpr std::size_t RECORD_PREFIX_MAX = 256;
+
+struct known_prefix {
+    std::array<char, RECORD_PREFIX_MAX> raw;  // as written, its comma included
+    std::size_t raw_size;                     // 0: none known
+    std::array<char, RECORD_PREFIX_MAX> ops;  // unquoted
+    record_row row;                           // its first five fields
+};
+
+// Set up as record_reader reader{.in = file}.
 struct record_reader {
     std::FILE* in;
-    long long line_no;     // of the line last read; the header is line 1
-    bool at_end;
-    std::array<char, RECORD_LINE_MAX + 3> line;  // and CR, LF, NUL
-    std::size_t line_size;
+    long long line_no = 0;  // of the line last read; the header is line 1
+    bool at_end = false;
+    std::array<char, RECORD_BLOCK_SIZE> block{};
+    std::size_t begin = 0;  // the bytes read but not yet cut: [begin, end)
+    std::size_t end = 0;
+    bool file_ended = false;
+    char* line = nullptr;  // the line last cut, without its line end
+    std::size_t line_size = 0;
+    known_prefix prefix{};
 };
 
 enum class header_check { record, not_record, empty, unreadable };

@@ -487,7 +487,7 @@ void say_damaged_row(const record_voice& voice, const char* path, long long line
 int read_progress(std::FILE* in, const char* path, const record_voice& voice,
                   progress& pr)
 {
-    record_reader reader{in, 0, false, {}, 0};
+    record_reader reader{.in = in};
     switch (read_header(reader)) {
     case header_check::record: break;
     // An empty file is a record no drill has written to yet: the first
