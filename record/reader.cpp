@@ -44,6 +44,40 @@ line_result pass_long_line(record_reader& r)
     }
 }
 
+line_result ended(record_reader& r, line_result clean)
+{
+    r.at_end = true;
+    return std::ferror(r.in) != 0 ? line_result::unreadable : clean;
+}
+
+// The line that begins at first, up to line_end (null: the file ends
+// without one).
+line_result take_line(record_reader& r, char* first, std::size_t unread,
+                      const char* line_end)
+{
+    ++r.line_no;
+    r.line = first;
+    r.line_size = line_end != nullptr ? static_cast<std::size_t>(line_end - first)
+                                      : unread;
+    // The limit is the row's, whichever line end follows it.
+    const bool cr = line_end != nullptr && r.line_size > 0 &&
+                    first[r.line_size - 1] == '\r';
+    if (r.line_size - (cr ? 1 : 0) > RECORD_LINE_MAX) {
+        if (line_end == nullptr)
+            return pass_long_line(r);
+        r.begin += r.line_size + 1;
+        return line_result::too_long;
+    }
+    if (line_end == nullptr) {
+        r.begin = r.end;
+        return ended(r, line_result::torn);
+    }
+    r.begin += r.line_size + 1;
+    if (cr)
+        --r.line_size;
+    return line_result::line;
+}
+
 // The next line, without its line end, in r.line; a whole line is still
 // followed there by its line end.
 line_result read_line(record_reader& r)
@@ -53,39 +87,13 @@ line_result read_line(record_reader& r)
     for (;;) {
         char* const first = r.block.data() + r.begin;
         const std::size_t unread = r.end - r.begin;
-        auto* const line_end = static_cast<char*>(std::memchr(first, '\n', unread));
+        const auto* const line_end =
+            static_cast<const char*>(std::memchr(first, '\n', unread));
         // A row at the limit may still have its CR and LF to come.
         if (line_end != nullptr || unread > RECORD_LINE_MAX + 1 || r.file_ended) {
-            if (unread == 0) {
-                r.at_end = true;
-                return std::ferror(r.in) != 0 ? line_result::unreadable
-                                              : line_result::end;
-            }
-            ++r.line_no;
-            r.line = first;
-            r.line_size = line_end != nullptr
-                              ? static_cast<std::size_t>(line_end - first)
-                              : unread;
-            // The limit is the row's, whichever line end follows it.
-            const bool cr = line_end != nullptr && r.line_size > 0 &&
-                            first[r.line_size - 1] == '\r';
-            if (r.line_size - (cr ? 1 : 0) > RECORD_LINE_MAX) {
-                if (line_end != nullptr) {
-                    r.begin += r.line_size + 1;
-                    return line_result::too_long;
-                }
-                return pass_long_line(r);
-            }
-            if (line_end == nullptr) {
-                r.begin = r.end;
-                r.at_end = true;
-                return std::ferror(r.in) != 0 ? line_result::unreadable
-                                              : line_result::torn;
-            }
-            r.begin += r.line_size + 1;
-            if (r.line_size > 0 && first[r.line_size - 1] == '\r')
-                --r.line_size;
-            return line_result::line;
+            if (unread == 0)
+                return ended(r, line_result::end);
+            return take_line(r, first, unread, line_end);
         }
         read_block(r);
     }
