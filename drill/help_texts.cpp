@@ -151,6 +151,16 @@ constexpr help_texts HELP_TEXTS = {
         "%p: waiting for the practice record '%v', which another program has locked\n",
         both_encodings<"%p：练习记录“%v”正被别的程序锁定，等它用完\n">(),
     },
+    // damaged_row_skipped
+    {
+        "%p: %v: line %l is damaged and was skipped; the drill goes on\n",
+        both_encodings<"%p：%v：第 %l 行已损坏，已跳过；练习照常进行\n">(),
+    },
+    // damaged_rows_skipped
+    {
+        "%p: %v: %n damaged rows were skipped, the first of them line %l; the drill goes on\n",
+        both_encodings<"%p：%v：有 %n 行已损坏，已跳过，第一个是第 %l 行；练习照常进行\n">(),
+    },
     // not_regular_file
     {
         "not a regular file",

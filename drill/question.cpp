@@ -138,6 +138,40 @@ question make_question(question_log_slots& question_log, int question_no,
     }
 }
 
+question make_question(question_log_slots& question_log, int question_no,
+                       generator gen, const drill_settings& settings,
+                       text_encoding encoding, const question_source& source,
+                       fact_class wanted)
+{
+    for (;;) {
+        question q = draw_candidate(gen, settings);
+        if (!in_range(q, settings) ||
+            source.classify(source.context, {q.left, q.op_index, q.right}) != wanted)
+            continue;
+        format_text(q, encoding);
+        const auto slot = static_cast<std::size_t>(question_no);
+        question_log[slot] = q.text;
+        if (!asked_before(question_log, slot))
+            return q;
+    }
+}
+
+question question_of(const fact& f, text_encoding encoding)
+{
+    question q{};
+    q.left = f.left;
+    q.right = f.right;
+    q.op_index = f.kind;
+    switch (f.kind) {
+    case op_kind::addition: q.expected = f.left + f.right; break;
+    case op_kind::subtraction: q.expected = f.left - f.right; break;
+    case op_kind::multiplication: q.expected = f.left * f.right; break;
+    case op_kind::division: q.expected = f.right == 0 ? 0 : f.left / f.right; break;
+    }
+    format_text(q, encoding);
+    return q;
+}
+
 std::optional<op_kind> kind_of(char op)
 {
     switch (op) {
