@@ -429,7 +429,8 @@ void report_in(const progress& p, const learner_name* learner, bool chinese,
     std::FILE* out = open_memstream(&text, &size);
     if (out == nullptr)
         std::abort();
-    write_report(p, learner, {chinese, glyphs, colour, {encoding, write_bytes}}, out);
+    write_report(p, learner, {chinese, glyphs, colour, {encoding, write_bytes}},
+                 day_of(2026, 12, 24), out);
     if (std::fclose(out) != 0)
         std::abort();
     check_report({text, size}, encoding, colour);

@@ -39,7 +39,8 @@ inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::addition,       &report_texts::subtraction,
     &report_texts::multiplication, &report_texts::division,
     &report_texts::seconds,        &report_texts::allowed,
-    &report_texts::states,         &report_texts::missed_most,
+    &report_texts::states,         &report_texts::due_today,
+    &report_texts::missed_most,
     &report_texts::missed_none,    &report_texts::missed_once,
     &report_texts::missed_times,
     &report_texts::grid_title,     &report_texts::damaged_row};

@@ -291,7 +291,7 @@ std::string report_of(const progress& p,
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
-    write_report(p, nullptr, style, out);
+    write_report(p, nullptr, style, day_of(2026, 12, 24), out);
     std::fclose(out);
     std::string report(text, size);
     std::free(text);
