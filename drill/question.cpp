@@ -76,7 +76,7 @@ bool in_range(const question& q, const drill_settings& settings)
 
 // The text "%d %s %d = \n" gives, built by hand: printf would be most of
 // the cost of a whole drill. The longest, "1000000 ÷ 1000 = \n", just fits.
-void format_text(question& q, text_encoding encoding)
+inline void format_text(question& q, text_encoding encoding)
 {
     char* at = put_decimal(q.text.data(), q.left);
     *at++ = ' ';
@@ -138,20 +138,18 @@ question make_question(question_log_slots& question_log, int question_no,
     }
 }
 
+// The first candidate that keeps to the rules and is of the class wanted:
+// each candidate takes its three draws whichever test it fails. Built on
+// the drill's own make_question, which stays as it was.
 question make_question(question_log_slots& question_log, int question_no,
                        generator gen, const drill_settings& settings,
                        text_encoding encoding, const question_source& source,
                        fact_class wanted)
 {
     for (;;) {
-        question q = draw_candidate(gen, settings);
-        if (!in_range(q, settings) ||
-            source.classify(source.context, {q.left, q.op_index, q.right}) != wanted)
-            continue;
-        format_text(q, encoding);
-        const auto slot = static_cast<std::size_t>(question_no);
-        question_log[slot] = q.text;
-        if (!asked_before(question_log, slot))
+        const question q =
+            make_question(question_log, question_no, gen, settings, encoding);
+        if (source.classify(source.context, {q.left, q.op_index, q.right}) == wanted)
             return q;
     }
 }
