@@ -148,8 +148,8 @@ question question_of(const fact& f, text_encoding encoding);
 // A spaced drill's ten questions, in the order asked, with their texts in
 // question_log: the due facts (ten at most); then, drawn with gen as
 // make_question draws, up to NEW_FACTS_MAX new facts, facts not yet due,
-// and, once those run out, any question; a drawn one first, the two kinds
-// alternate while both last.
+// and, once those run out, any question. The due and the drawn take turns
+// while both last, a drawn one first.
 void plan_questions(const question_source& source, generator gen,
                     const drill_settings& settings, text_encoding encoding,
                     question_log_slots& question_log,

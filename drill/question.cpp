@@ -76,6 +76,8 @@ bool in_range(const question& q, const drill_settings& settings)
 
 // The text "%d %s %d = \n" gives, built by hand: printf would be most of
 // the cost of a whole drill. The longest, "1000000 ÷ 1000 = \n", just fits.
+// Inline, so that the drill's own make_question keeps it inlined beside
+// question_of's call.
 inline void format_text(question& q, text_encoding encoding)
 {
     char* at = put_decimal(q.text.data(), q.left);
