@@ -587,7 +587,7 @@ int report_record(const char* path, const learner_name* learner,
     const int status = read_progress(in, path, voice, pr);
     std::fclose(in);
     if (status == EXIT_SUCCESS) {
-        write_report(pr, learner, report_style_for(voice.output, out), today(), out);
+        write_report(pr, learner, report_style_for(voice.output, out), local_today(), out);
     }
     free_progress(pr);
     if (status != EXIT_SUCCESS)

@@ -117,7 +117,7 @@ record_day day_of_time(std::string_view local_time)
     return day_of(year, month, day);
 }
 
-record_day today()
+record_day local_today()
 {
     local_time_text now{};
     local_time_now(now);

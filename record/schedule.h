@@ -27,7 +27,7 @@ long long overdue_by(const fact_history& history, record_day today);
 record_day day_of_time(std::string_view local_time);
 
 // Today's local date, from the calendar clock.
-record_day today();
+record_day local_today();
 
 // One learner's facts (by index) in p, on a day.
 struct learner_facts {
