@@ -38,6 +38,16 @@ inline constexpr int OP_KIND_COUNT = 4;
 using question_text = std::array<char, QUESTION_TEXT_SIZE>;
 using question_log_slots = std::array<question_text, QUESTION_COUNT>;
 
+// A sum by its numbers and kind, as a record keeps it: 7 × 8 and 8 × 7
+// are two facts, and 42 ÷ 6 has 42 on the left.
+struct fact {
+    int left;
+    op_kind kind;
+    int right;
+
+    bool operator==(const fact&) const = default;
+};
+
 struct question {
     int left;
     int right;
@@ -69,6 +79,26 @@ struct drill_observer {
     void* context;
 };
 
+// The classes of fact that a drill spaced by a learner's record chooses
+// from: those due again, those never asked, those not due yet.
+enum class fact_class { due, new_fact, not_due };
+
+// At most this many facts never asked come into one spaced drill.
+inline constexpr long long NEW_FACTS_MAX = 3;
+
+// Where a drill's questions come from when a learner's record spaces them
+// (record/schedule.h makes one): the facts due, the most overdue first,
+// and how many of the facts the settings allow are new and not yet due.
+// classify tells the class of any fact the settings allow.
+struct question_source {
+    std::array<fact, QUESTION_COUNT> due;
+    int due_count;
+    long long new_count;
+    long long not_due_count;
+    fact_class (*classify)(const void* context, const fact& f);
+    const void* context;
+};
+
 struct drill_io {
     answer_stream in;  // the answers, and what reading them has found
     std::FILE* out;
@@ -78,6 +108,8 @@ struct drill_io {
     int (*read_key)();
     const char* program;  // the name that begins what is said on err
     drill_observer observer;
+    // Null: every question drawn as it comes, as without a record.
+    const question_source* source = nullptr;
 };
 
 // stdin, stdout, stderr, std::rand, and the console's output and key read.
@@ -102,6 +134,26 @@ question make_question(question_log_slots& question_log, int question_no,
                        generator gen,
                        const drill_settings& settings = DEFAULT_SETTINGS,
                        text_encoding encoding = text_encoding::gbk);
+
+// As make_question, passing over at no cost each candidate that source
+// puts in another class than wanted.
+question make_question(question_log_slots& question_log, int question_no,
+                       generator gen, const drill_settings& settings,
+                       text_encoding encoding, const question_source& source,
+                       fact_class wanted);
+
+// The question that asks f, its text in the given encoding.
+question question_of(const fact& f, text_encoding encoding);
+
+// A spaced drill's ten questions, in the order asked, with their texts in
+// question_log: the due facts (ten at most); then, drawn with gen as
+// make_question draws, up to NEW_FACTS_MAX new facts, facts not yet due,
+// and, once those run out, any question. The due and the drawn take turns
+// while both last, a drawn one first.
+void plan_questions(const question_source& source, generator gen,
+                    const drill_settings& settings, text_encoding encoding,
+                    question_log_slots& question_log,
+                    std::array<question, QUESTION_COUNT>& questions);
 
 // The number of different questions the settings allow, and the smallest
 // range that allows QUESTION_COUNT of them with these ops (0 if none does).

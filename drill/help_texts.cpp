@@ -15,7 +15,9 @@ constexpr help_texts HELP_TEXTS = {
         "                      N from 1 to 1000 (default 50)\n"
         "  -o, --ops=OPS       the kinds of sum, one or more of + - x (or *) /\n"
         "                      (default +-); a kind given twice comes twice as often\n"
-        "  -l, --learner=NAME  keep this drill in NAME's practice record\n"
+        "  -l, --learner=NAME  keep this drill in NAME's practice record, and choose\n"
+        "                      its questions by it: a sum missed comes back at the\n"
+        "                      next drill, one known after 1, 3, 7, 15, then 30 days\n"
         "      --record=FILE   keep the record in FILE, in a folder that exists,\n"
         "                      instead of the default one (see the manual's FILES)\n"
         "      --report        print the progress in the record (NAME's with -l)\n"
@@ -37,7 +39,8 @@ constexpr help_texts HELP_TEXTS = {
             "                      N 从 1 到 1000（默认 50）\n"
             "  -o, --ops=OPS       出哪几种题：+ 加法，- 减法，x 或 * 乘法，/ 除法，\n"
             "                      可以组合（默认 +-）；同一种写两遍，就出得多一倍\n"
-            "  -l, --learner=NAME  把这次练习记进 NAME 的练习记录\n"
+            "  -l, --learner=NAME  把这次练习记进 NAME 的练习记录，并按记录出题：答错的题\n"
+            "                      下次再出，熟练的题隔 1、3、7、15、30 天再出\n"
             "      --record=FILE   记录存在 FILE 里（文件夹要已经存在），\n"
             "                      不用默认的记录（见使用手册的 FILES 一节）\n"
             "      --report        显示记录里的学习进度（加 -l 只看 NAME 的），\n"
@@ -150,6 +153,16 @@ constexpr help_texts HELP_TEXTS = {
     {
         "%p: waiting for the practice record '%v', which another program has locked\n",
         both_encodings<"%p：练习记录“%v”正被别的程序锁定，等它用完\n">(),
+    },
+    // damaged_row_skipped
+    {
+        "%p: %v: line %l is damaged and was skipped; the drill goes on\n",
+        both_encodings<"%p：%v：第 %l 行已损坏，已跳过；练习照常进行\n">(),
+    },
+    // damaged_rows_skipped
+    {
+        "%p: %v: %n damaged rows were skipped, the first of them line %l; the drill goes on\n",
+        both_encodings<"%p：%v：有 %n 行已损坏，已跳过，第一个是第 %l 行；练习照常进行\n">(),
     },
     // not_regular_file
     {

@@ -32,6 +32,8 @@ struct help_texts {
     help_text cannot_read_record;
     help_text report_with_settings;
     help_text waiting_for_record;
+    help_text damaged_row_skipped;   // before a drill: %l its line
+    help_text damaged_rows_skipped;  // %n how many, %l the first one's line
     help_text not_regular_file;    // a reason
 };
 

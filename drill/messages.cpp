@@ -14,6 +14,7 @@ std::string_view value_for(char mark, const template_values& values)
     case 'o': return values.option;
     case 'v': return values.value;
     case 's': return values.reason;
+    case 'l': return values.line;
     default: return values.number;
     }
 }

@@ -7,13 +7,14 @@
 
 #include "platform/console.h"
 
-// What a template's %p, %o, %v, %n and %s stand for.
+// What a template's %p, %o, %v, %n, %s and %l stand for.
 struct template_values {
     std::string_view program;
     std::string_view option;
     std::string_view value;
     std::string_view number;
     std::string_view reason;  // the system's
+    std::string_view line{};  // a line of a file, by its number
 };
 
 // The template's own text and the reason (in the texts' encoding) go out

@@ -5,13 +5,17 @@
 #include "drill/command_line.h"
 #include "drill/drill.h"
 #include "platform/arguments.h"
+#include "record/learner_record.h"
 #include "record/record.h"
 #include "record/report.h"
+#include "record/schedule.h"
 
 namespace {
 
 // A drill kept in the learner's record, which is opened before the first
-// question: if it cannot be, no question is asked.
+// question: if it cannot be, no question is asked. The learner's rows in
+// it space the questions; a record that cannot be read through leaves
+// them drawn as without one.
 int recorded_drill(const command_line& cmd, drill_io io, void (*seed)())
 {
     practice_record record{};
@@ -22,10 +26,17 @@ int recorded_drill(const command_line& cmd, drill_io io, void (*seed)())
     record.voice = {io.program, io.output, io.err};
     if (!open_practice_record(record, cmd.record))
         return EXIT_FAILURE;
+    progress facts{};
+    const bool spaced = read_learner_facts(record.path, *cmd.learner, record.voice, facts);
+    const learner_facts learner{&facts, 0, day_of_time(record.context.started.data())};
+    const question_source source = question_source_for(learner, cmd.settings);
+    if (spaced)
+        io.source = &source;
     io.observer = record_observer(record);
     seed();
     run_drill(io, cmd.settings);
     close_practice_record(record);
+    free_progress(facts);
     return record.failed ? EXIT_FAILURE : exit_status(io);
 }
 

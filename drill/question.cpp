@@ -76,7 +76,9 @@ bool in_range(const question& q, const drill_settings& settings)
 
 // The text "%d %s %d = \n" gives, built by hand: printf would be most of
 // the cost of a whole drill. The longest, "1000000 ÷ 1000 = \n", just fits.
-void format_text(question& q, text_encoding encoding)
+// Inline, so that the drill's own make_question keeps it inlined beside
+// question_of's call.
+inline void format_text(question& q, text_encoding encoding)
 {
     char* at = put_decimal(q.text.data(), q.left);
     *at++ = ' ';
@@ -136,6 +138,38 @@ question make_question(question_log_slots& question_log, int question_no,
         if (!asked_before(question_log, slot))
             return q;
     }
+}
+
+// The first candidate that keeps to the rules and is of the class wanted:
+// each candidate takes its three draws whichever test it fails. Built on
+// the drill's own make_question, which stays as it was.
+question make_question(question_log_slots& question_log, int question_no,
+                       generator gen, const drill_settings& settings,
+                       text_encoding encoding, const question_source& source,
+                       fact_class wanted)
+{
+    for (;;) {
+        const question q =
+            make_question(question_log, question_no, gen, settings, encoding);
+        if (source.classify(source.context, {q.left, q.op_index, q.right}) == wanted)
+            return q;
+    }
+}
+
+question question_of(const fact& f, text_encoding encoding)
+{
+    question q{};
+    q.left = f.left;
+    q.right = f.right;
+    q.op_index = f.kind;
+    switch (f.kind) {
+    case op_kind::addition: q.expected = f.left + f.right; break;
+    case op_kind::subtraction: q.expected = f.left - f.right; break;
+    case op_kind::multiplication: q.expected = f.left * f.right; break;
+    case op_kind::division: q.expected = f.right == 0 ? 0 : f.left / f.right; break;
+    }
+    format_text(q, encoding);
+    return q;
 }
 
 std::optional<op_kind> kind_of(char op)

@@ -20,6 +20,17 @@ constexpr std::array<verdict_row, 4> VERDICT_TABLE = {{
 }};
 constexpr const char* VERDICT_OTHERWISE = "\nTRY AGAIN";
 
+// Asks the questions next gives, one by one, until the last or until the
+// output is lost.
+template <typename next_question>
+void ask_questions(drill_state& state, drill_io& io, next_question next)
+{
+    do {
+        state.score += ask_question(next(), io);
+        ++state.question_no;
+    } while (state.question_no != QUESTION_COUNT && !stream_failed(io.out));
+}
+
 }  // namespace
 
 const char* verdict_for(int score)
@@ -34,13 +45,20 @@ const char* verdict_for(int score)
 int run_drill(drill_io io, const drill_settings& settings)
 {
     drill_state state{};
-    do {
-        const question q =
-            make_question(state.question_log, state.question_no, io.gen,
-                          settings, io.output.encoding);
-        state.score += ask_question(q, io);
-        ++state.question_no;
-    } while (state.question_no != QUESTION_COUNT && !stream_failed(io.out));
+    if (io.source == nullptr) {
+        ask_questions(state, io, [&] {
+            return make_question(state.question_log, state.question_no, io.gen,
+                                 settings, io.output.encoding);
+        });
+    } else {
+        // Spaced, the ten are chosen together before the first is asked.
+        std::array<question, QUESTION_COUNT> planned{};
+        plan_questions(*io.source, io.gen, settings, io.output.encoding,
+                       state.question_log, planned);
+        ask_questions(state, io, [&] {
+            return planned[static_cast<std::size_t>(state.question_no)];
+        });
+    }
 
     write_line(io.out, verdict_for(state.score));
     // With the output lost (a full disk, a closed pipe) the learner sees

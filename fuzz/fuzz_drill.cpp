@@ -13,7 +13,8 @@
 //   3: a byte whose lowest bit says whether the record's header goes
 //      first (0) or not, then a practice record, read back row by row and
 //      its report written for every learner, in English and Chinese, in
-//      UTF-8, GBK and ASCII, with colour and without.
+//      UTF-8, GBK and ASCII, with colour and without, and the first
+//      learner's drill spaced by it.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -32,6 +33,7 @@
 #include "record/progress.h"
 #include "record/reader.h"
 #include "record/report.h"
+#include "record/schedule.h"
 
 namespace {
 
@@ -211,7 +213,7 @@ std::array<char, 8192> output;
 std::array<char, 8192> errors;
 
 void run_and_check(input_bytes answers, const drill_settings& settings,
-                   text_encoding encoding)
+                   text_encoding encoding, const question_source* source = nullptr)
 {
     // fmemopen needs at least one byte; an empty file stands for none.
     std::FILE* in = answers.size > 0
@@ -225,7 +227,7 @@ void run_and_check(input_bytes answers, const drill_settings& settings,
     lcg gen;
     key_reads = 0;
     const drill_io io = {{in}, out, stderr, {encoding, write_bytes},
-                         {draw_lcg, &gen}, fake_read_key, "fuzz_drill", {}};
+                         {draw_lcg, &gen}, fake_read_key, "fuzz_drill", {}, source};
     const int score = run_drill(io, settings);
     std::fclose(out);
     std::fclose(in);
@@ -429,7 +431,8 @@ void report_in(const progress& p, const learner_name* learner, bool chinese,
     std::FILE* out = open_memstream(&text, &size);
     if (out == nullptr)
         std::abort();
-    write_report(p, learner, {chinese, glyphs, colour, {encoding, write_bytes}}, out);
+    write_report(p, learner, {chinese, glyphs, colour, {encoding, write_bytes}},
+                 day_of(2026, 12, 24), out);
     if (std::fclose(out) != 0)
         std::abort();
     check_report({text, size}, encoding, colour);
@@ -437,6 +440,30 @@ void report_in(const progress& p, const learner_name* learner, bool chinese,
 }
 
 std::string record_bytes;
+
+// A drill of the learner's spaced by what was read, under the settings of
+// their latest drill (the range raised to what ten questions need, and
+// kept small enough that hunting for the one fact not yet due stays
+// quick), on the day of that drill and a fortnight later.
+void play_spaced(const progress& p, std::size_t learner)
+{
+    const learner_progress& l = p.learners[learner];
+    constexpr std::string_view SIGNS = "+-x/";
+    std::array<char, OP_KIND_COUNT> ops{};
+    std::size_t kinds = 0;
+    for (std::size_t k = 0; k < OP_KIND_COUNT; ++k) {
+        if (l.latest_kinds[k])
+            ops[kinds++] = SIGNS[k];
+    }
+    const std::string_view named(ops.data(), kinds);
+    const drill_settings settings = {
+        std::clamp(l.latest_range, smallest_range(named), 50), named};
+    for (const int later : {0, 14}) {
+        const learner_facts facts{&p, learner, l.last_day + later};
+        const question_source source = question_source_for(facts, settings);
+        run_and_check({nullptr, 0}, settings, text_encoding::utf8, &source);
+    }
+}
 
 void play_record(input_bytes bytes)
 {
@@ -489,6 +516,8 @@ void play_record(input_bytes bytes)
                   text_encoding::utf8, false);
     const learner_name nobody = *learner_name_of("Nobody", text_encoding::utf8);
     report_in(p, &nobody, false, ascii, text_encoding::gbk_ascii_signs, false);
+    if (p.learner_count > 0)
+        play_spaced(p, 0);
     free_progress(p);
 }
 

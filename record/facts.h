@@ -19,15 +19,6 @@ struct civil_date {
 };
 civil_date date_of(record_day day);
 
-// A question's text as a fact: 7 × 8 and 8 × 7 are two facts.
-struct fact {
-    int left;
-    op_kind kind;
-    int right;
-
-    bool operator==(const fact&) const = default;
-};
-
 // An appearance is fluent when it earned 10 points within 6.0 seconds.
 inline constexpr int FLUENT_TENTHS = 60;
 // Mastery is fluency shown on this many different days.

@@ -15,6 +15,7 @@
 #include "platform/arguments.h"
 #include "platform/colour.h"
 #include "record/report_texts.h"
+#include "record/schedule.h"
 
 namespace {
 
@@ -323,7 +324,7 @@ state_counts count_states(const progress& p, std::size_t learner,
 }
 
 void put_states(const page& p, const progress& pr, std::size_t learner,
-                const learner_progress& l)
+                const learner_progress& l, record_day today)
 {
     const latest_settings latest = latest_of(l);
     const state_counts counts = count_states(pr, learner, latest.settings);
@@ -338,6 +339,9 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
     put_template(p, REPORT_TEXTS.states,
                  {of(fact_state::mastered), of(fact_state::learning),
                   of(fact_state::missed), of(fact_state::new_fact)});
+    number_text due{};
+    put_template(p, REPORT_TEXTS.due_today,
+                 {number(due, due_count({&pr, learner, today}, latest.settings))});
 }
 
 constexpr std::size_t MOST_MISSED = 5;
@@ -459,7 +463,8 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
     }
 }
 
-void put_learner(const page& p, const progress& pr, std::size_t learner)
+void put_learner(const page& p, const progress& pr, std::size_t learner,
+                 record_day today)
 {
     const learner_progress& l = pr.learners[learner];
     put_name(p, l.name);
@@ -467,7 +472,7 @@ void put_learner(const page& p, const progress& pr, std::size_t learner)
     put_summary(p, l);
     put_scores(p, l);
     put_kinds(p, l);
-    put_states(p, pr, learner, l);
+    put_states(p, pr, learner, l, today);
     put_most_missed(p, pr, learner);
     if (l.multiplied)
         put_grid(p, pr, learner, l);
@@ -534,13 +539,13 @@ report_style report_style_for(const console_output& output, std::FILE* out)
 }
 
 void write_report(const progress& pr, const learner_name* learner,
-                  const report_style& style, std::FILE* out)
+                  const report_style& style, record_day today, std::FILE* out)
 {
     const page p{style, out};
     if (learner != nullptr) {
         for (std::size_t k = 0; k < pr.learner_count; ++k) {
             if (pr.learners[k].name.text() == learner->text()) {
-                put_learner(p, pr, k);
+                put_learner(p, pr, k, today);
                 return;
             }
         }
@@ -557,7 +562,7 @@ void write_report(const progress& pr, const learner_name* learner,
     for (std::size_t k = 0; k < pr.learner_count; ++k) {
         if (k > 0)
             put(p, "\n");
-        put_learner(p, pr, k);
+        put_learner(p, pr, k, today);
     }
 }
 
@@ -587,7 +592,7 @@ int report_record(const char* path, const learner_name* learner,
     const int status = read_progress(in, path, voice, pr);
     std::fclose(in);
     if (status == EXIT_SUCCESS) {
-        write_report(pr, learner, report_style_for(voice.output, out), out);
+        write_report(pr, learner, report_style_for(voice.output, out), local_today(), out);
     }
     free_progress(pr);
     if (status != EXIT_SUCCESS)

@@ -25,9 +25,9 @@ struct report_style {
 report_style report_style_for(const console_output& output, std::FILE* out);
 
 // Writes the report of learner (every learner where null) from what was
-// read of the record.
+// read of the record, with the facts due on the day given as today.
 void write_report(const progress& p, const learner_name* learner,
-                  const report_style& style, std::FILE* out);
+                  const report_style& style, record_day today, std::FILE* out);
 
 // Reads the record at path (the default one where null) and writes its
 // report to out. Damaged rows are said on err, one line each, and passed

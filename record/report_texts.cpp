@@ -41,6 +41,8 @@ constexpr report_texts REPORT_TEXTS = {
     // states
     {"    %1 mastered, %2 learning, %3 missed, %4 new\n",
      both_encodings<"    已掌握 %1，在学 %2，答错 %3，没做过 %4\n">()},
+    // due_today
+    {"    %1 due for practice today\n", both_encodings<"    今天该复习：%1 道\n">()},
     // missed_most
     {"  Missed most often:\n", both_encodings<"  最常答错的题：\n">()},
     // missed_none

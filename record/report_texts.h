@@ -22,6 +22,7 @@ struct report_texts {
     help_text seconds;        // %1: a time
     help_text allowed;        // %1: how many facts
     help_text states;         // mastered, learning, missed, new
+    help_text due_today;      // %1: how many of them
     help_text missed_most;
     help_text missed_none;
     help_text missed_once;

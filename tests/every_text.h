@@ -25,6 +25,7 @@ inline constexpr std::array EVERY_HELP_TEXT = {
     &help_texts::not_a_record, &help_texts::cannot_append,
     &help_texts::cannot_cut_back, &help_texts::cannot_read_record,
     &help_texts::report_with_settings, &help_texts::waiting_for_record,
+    &help_texts::damaged_row_skipped, &help_texts::damaged_rows_skipped,
     &help_texts::not_regular_file};
 static_assert(EVERY_HELP_TEXT.size() * sizeof(help_text) == sizeof(help_texts),
               "a help text is left out");
@@ -38,7 +39,8 @@ inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::addition,       &report_texts::subtraction,
     &report_texts::multiplication, &report_texts::division,
     &report_texts::seconds,        &report_texts::allowed,
-    &report_texts::states,         &report_texts::missed_most,
+    &report_texts::states,         &report_texts::due_today,
+    &report_texts::missed_most,
     &report_texts::missed_none,    &report_texts::missed_once,
     &report_texts::missed_times,
     &report_texts::grid_title,     &report_texts::damaged_row};

@@ -25,13 +25,19 @@ import unicodedata
 import unittest
 
 from drill_session import (DEADLINE, DRILL_FIXED, DRILL_SEEDED, EMULATOR,
-                           answers_for, questions_for_seed)
+                           answers_for, program_command, questions_for_seed)
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 VERSION = os.environ["DRILL_VERSION"]
 PROGRAMS = {"drill_fixed": DRILL_FIXED, "drill_seeded": DRILL_SEEDED}
 
 ENGLISH, CHINESE = "C.UTF-8", "zh_CN.UTF-8"
+
+# The examples run on one day, the one the documents' reports are read on
+# (what a report counts as due today depends on it): the calendar clock
+# frozen at noon of 2026-12-24, UTC, for the programs alone.
+FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
+TODAY_SECONDS = "1798113600"
 
 
 class Example:
@@ -433,13 +439,13 @@ class CleanFolder:
 
     @staticmethod
     def place(link, program):
+        """A script that starts the program (under its emulator, for a
+        target's) with its clock frozen."""
         os.makedirs(os.path.dirname(link), exist_ok=True)
-        if EMULATOR:  # a target's program starts only under its emulator
-            with open(link, "w") as f:
-                f.write(f"#!/bin/sh\nexec {shlex.join(EMULATOR)} {shlex.quote(program)} \"$@\"\n")
-            os.chmod(link, 0o755)
-        else:
-            os.symlink(program, link)
+        command = program_command(program, (), {"LD_PRELOAD": FIXED_TIME_LIBRARY})
+        with open(link, "w") as f:
+            f.write(f"#!/bin/sh\nexec {shlex.join(command)} \"$@\"\n")
+        os.chmod(link, 0o755)
 
     def rooted(self, word):
         """word, or the value of a `--name=value` word, with a path the
@@ -492,7 +498,7 @@ def run_in(folder, command, lang):
     and XDG_STATE_HOME is unset, so that the default record is made there,
     never in the real home."""
     env = {"PATH": folder.bin + os.pathsep + os.environ["PATH"], "LANG": lang,
-           "TZ": "UTC", "HOME": folder.path}
+           "TZ": "UTC", "HOME": folder.path, "DRILL_FIXED_TIME": TODAY_SECONDS}
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
         if name in os.environ:
             env[name] = os.environ[name]

@@ -423,6 +423,11 @@ RECORD_STATES = [
     ("a device", lambda place: "/dev/null", "refused", NO_ERRNO, False),
 ]
 
+# The states whose last row is torn: a drill reads it as damage, says so in
+# one line naming its line, and goes on.
+TORN_LINE = {"a last row without its line end": 11, "a last row cut after its CR": 11,
+             "a last row torn inside a quoted name": 12}
+
 
 class RecordStates(RecordTest):
     def test_each_state_is_added_to_whole_or_refused_untouched(self):
@@ -451,7 +456,12 @@ class RecordStates(RecordTest):
                     for fd in self.place.readers:
                         self.assert_nothing_to_read(fd)
                     continue
-                self.assertEqual((status, err), (0, b""))
+                said = b""
+                if what in TORN_LINE:
+                    said = (b"drill_fixed: " + os.fsencode(given or path) +
+                            f": line {TORN_LINE[what]} is damaged and was skipped; "
+                            "the drill goes on\n".encode())
+                self.assertEqual((status, err), (0, said))
                 self.assertEqual(out, transcript(FIXED_QUESTIONS, SOME_MISSED))
                 self.assert_record_is(read(path), detail, expected)
                 self.assert_only_the_record_changed(before, after, path)

@@ -5,6 +5,7 @@ over; records it refuses; where it looks for the record; colour only on a
 terminal; 80 columns; and the record never written. Every test has folders
 of its own for HOME and XDG_STATE_HOME, so no test touches a real home."""
 
+import calendar
 import datetime
 import errno
 import functools
@@ -19,6 +20,15 @@ from drill_session import (DEADLINE, DRILL_FIXED, EMULATOR, Drill, answers_for,
                            program_command, questions_for_seed)
 from test_command_line import TRY_HELP, USAGE_ERROR, system_reason
 from test_drill import target_is_big_endian
+
+FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
+
+# Every report here is read on one day, the day after the sample's last
+# drill, so that what it counts as due today stays what the expected
+# reports show: the calendar clock frozen at noon of 2026-12-24, UTC.
+TODAY = datetime.date(2026, 12, 24)
+FROZEN_CLOCK = {"LD_PRELOAD": FIXED_TIME_LIBRARY,
+                "DRILL_FIXED_TIME": str(calendar.timegm((2026, 12, 24, 12, 0, 0)))}
 
 RECORDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                        "records")
@@ -208,7 +218,7 @@ class ReportTest(unittest.TestCase):
         the test's own and XDG_STATE_HOME unset unless env says otherwise
         (None: unset). Returns status, stdout, stderr."""
         environment = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC0",
-                       "HOME": self.home}
+                       "HOME": self.home, **FROZEN_CLOCK}
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 environment[name] = os.environ[name]
@@ -736,7 +746,7 @@ class Colour(ReportTest):
         what the terminal showed, and that it was left in its mode."""
         with Drill(stdin="closed", stdout=stdout, lang=lang,
                    args=["--report", "--record", SAMPLE],
-                   extra_env={"HOME": self.home, **env}) as drill:
+                   extra_env={"HOME": self.home, **FROZEN_CLOCK, **env}) as drill:
             self.assertEqual(drill.wait(), 0)
             self.assertEqual(drill.attrs(), drill.initial_attrs)
             return drill.terminal.bytes()

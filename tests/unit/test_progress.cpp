@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "record/progress.h"
@@ -286,12 +287,13 @@ TEST(ProgressFacts, TheLatestDrillsSettings)
 // take it.
 std::string report_of(const progress& p,
                       const report_style& style = {false, report_glyphs::ascii, false,
-                                                   {text_encoding::utf8, write_bytes}})
+                                                   {text_encoding::utf8, write_bytes}},
+                      record_day today = DAY + 4)
 {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
-    write_report(p, nullptr, style, out);
+    write_report(p, nullptr, style, today, out);
     std::fclose(out);
     std::string report(text, size);
     std::free(text);
@@ -315,6 +317,40 @@ TEST(ProgressReport, AFactAskedOnlyUnderOtherSettingsIsNotCounted)
     const std::size_t row_7 = report.find("\n     7");
     ASSERT_NE(row_7, std::string::npos) << report;
     EXPECT_EQ(report.substr(row_7 + 7 + 8 * 3, 3), "  *") << report;
+}
+
+TEST(ProgressReport, TheFactsDueTodayOfEachLearnerUnderTheLatestSettings)
+{
+    const std::string times = "10,x";
+    const std::string rows =
+        // Ming missed 7 x 8, then 3 + 4 in a drill of sums alone: 7 x 8 is
+        // not among the facts the latest drill's settings allow.
+        record_line(started_on(DAY), "Ming", 1, "7 \u00d7 8", 0, "9.0", times) +
+        record_line(started_on(DAY + 2), "Ming", 1, "3 + 4", 7, "2.5", "10,+") +
+        // Hong: 7 x 8 fluent on two days waits three, 2 x 3 missed none,
+        // 9 x 9 fluent once one.
+        record_line(started_on(DAY), "Hong", 1, "7 \u00d7 8", 10, "2.5", times) +
+        record_line(started_on(DAY + 1), "Hong", 1, "7 \u00d7 8", 10, "2.5", times) +
+        record_line(started_on(DAY + 1), "Hong", 2, "2 \u00d7 3", 0, "9.5", times) +
+        record_line(started_on(DAY + 1), "Hong", 3, "9 \u00d7 9", 10, "6.0", times);
+    const record_progress p(rows);
+    const report_style style = {false, report_glyphs::ascii, false,
+                                {text_encoding::utf8, write_bytes}};
+    // (today, the line under each learner's states)
+    const std::vector<std::tuple<record_day, std::string, std::string>> cases = {
+        {DAY + 1, "    0 due for practice today\n", "    1 due for practice today\n"},
+        {DAY + 2, "    1 due for practice today\n", "    2 due for practice today\n"},
+        {DAY + 3, "    1 due for practice today\n", "    2 due for practice today\n"},
+        {DAY + 4, "    1 due for practice today\n", "    3 due for practice today\n"},
+    };
+    for (const auto& [today, ming, hong] : cases) {
+        const std::string report = report_of(p.get(), style, today);
+        const std::size_t hong_at = report.find("\nHong\n");
+        ASSERT_NE(hong_at, std::string::npos) << report;
+        EXPECT_NE(report.find("new\n" + ming), std::string::npos) << report;
+        EXPECT_LT(report.find("new\n" + ming), hong_at) << report;
+        EXPECT_NE(report.find("new\n" + hong, hong_at), std::string::npos) << report;
+    }
 }
 
 // The columns a line takes in a CJK terminal: two for each character

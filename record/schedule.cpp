@@ -1,0 +1,145 @@
+#include "record/schedule.h"
+
+#include <algorithm>
+
+#include "platform/record_file.h"
+
+namespace {
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The number at the front of text, and the rest after the character that
+// ends it.
+int take_number(std::string_view& text)
+{
+    int value = 0;
+    std::size_t k = 0;
+    for (; k < text.size() && is_digit(text[k]) && value < 100000; ++k)
+        value = value * 10 + (text[k] - '0');
+    text.remove_prefix(k < text.size() ? k + 1 : k);
+    return value;
+}
+
+struct due_entry {
+    fact key;
+    long long overdue;
+    long long row;  // of its last appearance
+};
+
+// The most overdue first; of those overdue as long, the one whose last
+// appearance comes first in the record.
+bool before(const due_entry& a, const due_entry& b)
+{
+    return a.overdue != b.overdue ? a.overdue > b.overdue : a.row < b.row;
+}
+
+// The first QUESTION_COUNT due facts, in order.
+struct due_list {
+    std::array<due_entry, QUESTION_COUNT> entries;
+    std::size_t count;
+};
+
+void offer(due_list& list, const due_entry& e)
+{
+    auto& entries = list.entries;
+    std::size_t at = list.count;
+    while (at > 0 && before(e, entries[at - 1]))
+        --at;
+    if (at == entries.size())
+        return;
+    const std::size_t count = std::min(list.count + 1, entries.size());
+    for (std::size_t k = count - 1; k > at; --k)
+        entries[k] = entries[k - 1];
+    entries[at] = e;
+    list.count = count;
+}
+
+fact_class class_of(const void* context, const fact& f)
+{
+    const learner_facts& facts = *static_cast<const learner_facts*>(context);
+    const fact_history* h = history_of(*facts.p, facts.learner, f);
+    if (h == nullptr)
+        return fact_class::new_fact;
+    return overdue_by(*h, facts.day) >= 0 ? fact_class::due : fact_class::not_due;
+}
+
+struct tally {
+    due_list due;
+    long long due_count;
+    long long not_due_count;
+    long long asked;
+};
+
+tally tally_of(const learner_facts& facts, const drill_settings& settings)
+{
+    tally t{};
+    const progress& p = *facts.p;
+    for (std::size_t k = 0; k < p.fact_room; ++k) {
+        const fact_slot& slot = p.facts[k];
+        if (slot.learner != facts.learner + 1 || !fact_allowed(slot.key, settings))
+            continue;
+        ++t.asked;
+        const long long overdue = overdue_by(slot.history, facts.day);
+        if (overdue < 0) {
+            ++t.not_due_count;
+            continue;
+        }
+        ++t.due_count;
+        offer(t.due, {slot.key, overdue, slot.history.last_row});
+    }
+    return t;
+}
+
+}  // namespace
+
+int wait_of(const fact_history& h)
+{
+    if (!h.last_fluent || h.fluent_day_count <= 0)
+        return 0;
+    const int days = h.fluent_day_count < FLUENT_DAYS_KEPT ? h.fluent_day_count
+                                                           : FLUENT_DAYS_KEPT;
+    return WAIT_DAYS[static_cast<std::size_t>(days - 1)];
+}
+
+long long overdue_by(const fact_history& h, record_day today)
+{
+    return static_cast<long long>(today) - h.last_day - wait_of(h);
+}
+
+record_day day_of_time(std::string_view local_time)
+{
+    const int year = take_number(local_time);
+    const int month = take_number(local_time);
+    const int day = take_number(local_time);
+    return day_of(year, month, day);
+}
+
+record_day local_today()
+{
+    local_time_text now{};
+    local_time_now(now);
+    return day_of_time(now.data());
+}
+
+question_source question_source_for(const learner_facts& facts,
+                                    const drill_settings& settings)
+{
+    const tally t = tally_of(facts, settings);
+    question_source source{};
+    for (std::size_t k = 0; k < t.due.count; ++k)
+        source.due[k] = t.due.entries[k].key;
+    source.due_count = static_cast<int>(t.due.count);
+    source.new_count = question_count(settings) - t.asked;
+    source.not_due_count = t.not_due_count;
+    source.classify = class_of;
+    source.context = &facts;
+    return source;
+}
+
+long long due_count(const learner_facts& facts, const drill_settings& settings)
+{
+    return tally_of(facts, settings).due_count;
+}
