@@ -15,7 +15,7 @@ constexpr std::array<int, MAX_ATTEMPTS> ATTEMPT_POINTS = {10, 7, 5};
 // that cannot be written, nobody is there to answer and nothing is read.
 bool answered_right(const question& q, drill_io& io)
 {
-    if (std::fflush(io.out) != 0 || stream_failed(io.out))
+    if (stream_flush(io.out) != 0 || stream_failed(io.out))
         return false;
     const bool failed_before = stream_failed(io.in.file);
     const attempt entered = read_attempt(io.in, io.output.encoding);

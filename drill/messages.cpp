@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "drill/help_texts.h"
+#include "platform/stream.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void say_stream_failure(const char* program, const console_output& output,
 bool output_delivered(const char* program, const console_output& output,
                       std::FILE* out, std::FILE* err)
 {
-    if (std::fflush(out) == 0 && std::ferror(out) == 0)
+    if (stream_flush(out) == 0 && !stream_failed(out))
         return true;
     say_stream_failure(program, output, err, stream_failure::writing_output,
                        errno);

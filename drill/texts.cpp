@@ -45,7 +45,7 @@ char* put_decimal(char* at, int value)
 
 void write_line(std::FILE* out, const char* text)
 {
-    std::fputs(text, out);
+    write_bytes(out, text);
     stream_putc('\n', out);
 }
 

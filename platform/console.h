@@ -11,10 +11,15 @@
 // ASCII (x and /), so that the question itself can be read.
 enum class text_encoding { gbk, utf8, gbk_ascii_signs };
 
-// The texts as bytes, through the stream like everything else.
+// The texts as bytes, through the stream like everything else, without
+// taking its lock: the program has one thread.
 inline void write_bytes(std::FILE* out, std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), out);
+#ifdef _WIN32
+    _fwrite_nolock(text.data(), 1, text.size(), out);
+#else
+    fwrite_unlocked(text.data(), 1, text.size(), out);
+#endif
 }
 
 struct console_output {

@@ -5,9 +5,6 @@
 
 #include <cstdio>
 
-// Checked once per answer or question, so the standard forms serve.
-inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
-inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 #ifdef _WIN32
 
@@ -16,6 +13,9 @@ inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 
 inline int stream_getc(std::FILE* in) { return _getc_nolock(in); }
 inline int stream_putc(int c, std::FILE* out) { return _putc_nolock(c, out); }
+inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
+inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
+inline int stream_flush(std::FILE* out) { return _fflush_nolock(out); }
 
 // A file or pipe as the bytes that were sent. Read as text, the runtime
 // would end it at a byte 1A, which in UTF-16 is half of many a character
@@ -33,6 +33,10 @@ inline void stream_read_bytes(std::FILE* in)
 #include <cerrno>
 
 #include <poll.h>
+
+inline bool stream_at_end(std::FILE* in) { return feof_unlocked(in) != 0; }
+inline bool stream_failed(std::FILE* s) { return ferror_unlocked(s) != 0; }
+inline int stream_flush(std::FILE* out) { return fflush_unlocked(out); }
 
 // A descriptor that another program left non-blocking fails with EAGAIN
 // when nothing has been typed yet: wait for input rather than fail.
