@@ -15,7 +15,8 @@
 long long gbk_to_utf8(std::string_view text, char* out, std::size_t size);
 
 // Converts UTF-8 text to GBK, at most size bytes of it into out, a
-// character GBK does not have as '?'. Returns the bytes written, or -1 if
+// character GBK does not have as '?' (every character past ASCII, where
+// the C library has no converter). Returns the bytes written, or -1 if
 // text is not UTF-8.
 long long utf8_to_gbk(std::string_view text, char* out, std::size_t size);
 

@@ -35,6 +35,22 @@ bool opened(iconv_t convert)
     return convert != reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
 }
 
+// Where the C library has no converter, a name still shows its ASCII and
+// one '?' for each other character, rather than nothing.
+long long ascii_or_marks(std::string_view text, char* out, std::size_t size)
+{
+    std::size_t n = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xc0U) == 0x80U)
+            continue;
+        if (n == size)
+            break;
+        out[n++] = byte < 0x80U ? c : '?';
+    }
+    return static_cast<long long>(n);
+}
+
 }  // namespace
 
 long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
@@ -70,7 +86,7 @@ long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
     }
     iconv_t convert = iconv_open("GBK", "UTF-8");
     if (!opened(convert))
-        return -1;
+        return ascii_or_marks(text, out, size);
     char* in = const_cast<char*>(text.data());  // iconv does not write it
     std::size_t in_left = text.size();
     char* at = out;

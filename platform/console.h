@@ -11,12 +11,13 @@
 // ASCII (x and /), so that the question itself can be read.
 enum class text_encoding { gbk, utf8, gbk_ascii_signs };
 
-// The texts as bytes, through the stream like everything else, without
-// taking its lock: the program has one thread.
+// The texts as bytes, through the stream like everything else; on POSIX
+// without taking its lock, since the program has one thread (MinGW's C
+// runtime declares no unlocked fwrite).
 inline void write_bytes(std::FILE* out, std::string_view text)
 {
 #ifdef _WIN32
-    _fwrite_nolock(text.data(), 1, text.size(), out);
+    std::fwrite(text.data(), 1, text.size(), out);
 #else
     fwrite_unlocked(text.data(), 1, text.size(), out);
 #endif

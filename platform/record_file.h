@@ -42,9 +42,10 @@ int open_record_file(const char* path, record_file& file);
 
 // Opens path to read it as a stream, refusing anything but a regular file
 // without blocking on it. Null with error set on failure. On Windows, where
-// a lock keeps readers out too, it waits for the rows going in under one,
-// and holds any more off until the stream is closed.
-std::FILE* open_record_to_read(const char* path, int& error);
+// a lock keeps readers out too, it holds off any rows going in until the
+// stream is closed, and waits for those going in now if wait is set
+// (RECORD_LOCKED, if not).
+std::FILE* open_record_to_read(const char* path, bool wait, int& error);
 
 // Closes file; returns 0 or the error close reported.
 int close_record_file(record_file& file);

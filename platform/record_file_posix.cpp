@@ -208,7 +208,8 @@ int open_record_file(const char* path, record_file& file)
     return 0;
 }
 
-std::FILE* open_record_to_read(const char* path, int& error)
+// Advisory locks keep no reader out: there is nothing to wait for.
+std::FILE* open_record_to_read(const char* path, bool /*wait*/, int& error)
 {
     struct stat st {};
     if (stat(path, &st) == 0 && !stat_regular(st)) {

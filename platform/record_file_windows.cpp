@@ -259,12 +259,16 @@ int record_path_in(const wchar_t* folder, record_path& path)
 // rows off (a shared lock) until it has read the rest, so that no read
 // meets a lock halfway through. The lock goes with the handle, when the
 // stream is closed or at the latest when the program ends.
-int ready_to_read(HANDLE handle)
+int ready_to_read(HANDLE handle, bool wait)
 {
     if (!is_disk_file(handle))
         return RECORD_NOT_REGULAR;
     OVERLAPPED whole = at_offset(0);
-    return LockFileEx(handle, 0, 0, WHOLE_RANGE, WHOLE_RANGE, &whole) ? 0 : last_errno();
+    if (LockFileEx(handle, wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY, 0, WHOLE_RANGE,
+                   WHOLE_RANGE, &whole))
+        return 0;
+    const DWORD code = GetLastError();
+    return !wait && code == ERROR_LOCK_VIOLATION ? RECORD_LOCKED : errno_for(code);
 }
 
 // The stream over handle, which it then owns; null with error set, and
@@ -349,7 +353,7 @@ int open_record_file(const char* path, record_file& file)
     return 0;
 }
 
-std::FILE* open_record_to_read(const char* path, int& error)
+std::FILE* open_record_to_read(const char* path, bool wait, int& error)
 {
     wide_path wide{};
     if ((error = to_wide(path, wide)) != 0)
@@ -363,7 +367,7 @@ std::FILE* open_record_to_read(const char* path, int& error)
                                 : what_refused(wide.data(), error);
         return nullptr;
     }
-    if ((error = ready_to_read(handle)) != 0) {
+    if ((error = ready_to_read(handle, wait)) != 0) {
         CloseHandle(handle);
         return nullptr;
     }

@@ -15,7 +15,7 @@ inline int stream_getc(std::FILE* in) { return _getc_nolock(in); }
 inline int stream_putc(int c, std::FILE* out) { return _putc_nolock(c, out); }
 inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
 inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
-inline int stream_flush(std::FILE* out) { return _fflush_nolock(out); }
+inline int stream_flush(std::FILE* out) { return std::fflush(out); }
 
 // A file or pipe as the bytes that were sent. Read as text, the runtime
 // would end it at a byte 1A, which in UTF-16 is half of many a character

@@ -208,6 +208,17 @@ void say_about_record(const record_voice& voice, const help_text& text,
     std::fflush(voice.err);
 }
 
+std::FILE* open_record_to_read_aloud(const record_voice& voice, const char* path,
+                                     int& error)
+{
+    std::FILE* in = open_record_to_read(path, false, error);
+    if (in == nullptr && error == RECORD_LOCKED) {
+        say_about_record(voice, HELP_TEXTS.waiting_for_record, path, 0);
+        in = open_record_to_read(path, true, error);
+    }
+    return in;
+}
+
 
 bool open_practice_record(practice_record& r, const char* path)
 {

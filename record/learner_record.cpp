@@ -78,7 +78,7 @@ bool read_learner_facts(const char* path, const learner_name& learner,
                         const record_voice& voice, progress& p)
 {
     int error = 0;
-    std::FILE* in = open_record_to_read(path, error);
+    std::FILE* in = open_record_to_read_aloud(voice, path, error);
     if (in == nullptr)
         return cannot_read(voice, path, error);
     record_reader reader{in, 0, false, {}, 0};

@@ -84,6 +84,11 @@ bool append_drill(practice_record& record);
 
 void close_practice_record(practice_record& record);
 
+// Opens the record at path to read it, saying on err what it waits for
+// when another program holds it; null with error set on failure.
+std::FILE* open_record_to_read_aloud(const record_voice& voice, const char* path,
+                                     int& error);
+
 // Says text on err, %v the record, %s the reason error gives (none for 0).
 void say_about_record(const record_voice& voice, const help_text& text,
                       std::string_view path, int error);

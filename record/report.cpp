@@ -583,7 +583,7 @@ int report_record(const char* path, const learner_name* learner,
         }
     }
     int error = 0;
-    std::FILE* in = open_record_to_read(path, error);
+    std::FILE* in = open_record_to_read_aloud(voice, path, error);
     if (in == nullptr) {
         say_about_record(voice, HELP_TEXTS.cannot_read_record, path, error);
         return EXIT_FAILURE;

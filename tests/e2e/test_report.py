@@ -20,6 +20,7 @@ from drill_session import (DEADLINE, DRILL_FIXED, EMULATOR, Drill, answers_for,
                            program_command, questions_for_seed)
 from test_command_line import TRY_HELP, USAGE_ERROR, system_reason
 from test_drill import target_is_big_endian
+from test_record import gbk_names_convert
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
 
@@ -33,6 +34,14 @@ FROZEN_CLOCK = {"LD_PRELOAD": FIXED_TIME_LIBRARY,
 RECORDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                        "records")
 SAMPLE = os.path.join(RECORDS, "sample.csv")
+
+
+def setUpModule():
+    # Nearly every report here is GBK with Chinese names in it, which an
+    # emulated C library without a GBK converter can only show as '?': the
+    # native run checks them, the target's unit tests its reading.
+    if not gbk_names_convert():
+        raise unittest.SkipTest("the target's C library has no GBK converter")
 
 
 def expected_report(form):
