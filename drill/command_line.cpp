@@ -220,6 +220,10 @@ struct reader {
         else if (cmd.record != nullptr && !cmd.learner)
             complain(usage_complaint::record_needs_learner, "--record",
                      cmd.record);
+        // Longer, a row could pass the length a reader of the record
+        // takes for a line (and whose memory it bounds).
+        else if (cmd.learner && cmd.settings.ops.size() > RECORD_OPS_MAX)
+            complain(usage_complaint::ops_too_long, ops_use->option, ops_use->value);
     }
 };
 
@@ -235,6 +239,7 @@ const help_text& complaint_text(usage_complaint complaint)
     case usage_complaint::bad_learner: return HELP_TEXTS.bad_learner;
     case usage_complaint::record_needs_learner:
         return HELP_TEXTS.record_needs_learner;
+    case usage_complaint::ops_too_long: return HELP_TEXTS.ops_too_long;
     case usage_complaint::report_with_settings:
         return HELP_TEXTS.report_with_settings;
     case usage_complaint::unknown_option:

@@ -11,6 +11,10 @@
 #include "platform/console.h"
 #include "record/learner_name.h"
 
+// The most signs -o may have in a drill kept in a record: each row holds
+// them, and a reader of the record takes no line past a length.
+inline constexpr std::size_t RECORD_OPS_MAX = 1000;
+
 enum class program_action { drill, report, help, version, usage_error };
 
 enum class usage_complaint {
@@ -24,6 +28,7 @@ enum class usage_complaint {
     too_small,
     bad_learner,
     record_needs_learner,
+    ops_too_long,
     report_with_settings,
 };
 

@@ -114,6 +114,11 @@ constexpr help_texts HELP_TEXTS = {
         "%p: option '%o' keeps a learner's record: give --learner too\n",
         both_encodings<"%p：选项“%o”是给学生的练习记录用的，请同时用 --learner 给出名字\n">(),
     },
+    // ops_too_long
+    {
+        "%p: option '%o' is too long to keep in a practice record: at most 1000 signs\n",
+        both_encodings<"%p：选项“%o”太长，练习记录里最多保存 1000 个符号\n">(),
+    },
     // no_home
     {
         "%p: there is no home folder to keep the practice record in (HOME is not set); choose a file with --record\n",

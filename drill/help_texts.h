@@ -24,6 +24,7 @@ struct help_texts {
     help_text cannot_write;  // %s: the system's reason
     help_text bad_learner;
     help_text record_needs_learner;
+    help_text ops_too_long;  // with a learner
     help_text no_home;
     help_text cannot_open_record;  // %v: the record, %s: the reason
     help_text not_a_record;

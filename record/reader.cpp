@@ -3,7 +3,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "drill/command_line.h"
 #include "record/csv.h"
+
+// A row the drill writes: ops, the name (every byte a doubled quote at
+// worst), the attempts, and the rest.
+static_assert(RECORD_LINE_MAX >= RECORD_OPS_MAX + 2 * NAME_MAX_BYTES + 2 + 3 * 40 + 200,
+              "a row a drill writes could be too long to read");
 
 namespace {
 

@@ -21,6 +21,7 @@ inline constexpr std::array EVERY_HELP_TEXT = {
     &help_texts::bad_ops,      &help_texts::too_small,      &help_texts::try_help,
     &help_texts::cannot_read,  &help_texts::cannot_write,
     &help_texts::bad_learner,  &help_texts::record_needs_learner,
+    &help_texts::ops_too_long,
     &help_texts::no_home,      &help_texts::cannot_open_record,
     &help_texts::not_a_record, &help_texts::cannot_append,
     &help_texts::cannot_cut_back, &help_texts::cannot_read_record,

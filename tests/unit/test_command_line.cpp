@@ -37,6 +37,7 @@ const char* name_of(usage_complaint complaint)
     case usage_complaint::too_small: return "too_small";
     case usage_complaint::bad_learner: return "bad_learner";
     case usage_complaint::record_needs_learner: return "record_needs_learner";
+    case usage_complaint::ops_too_long: return "ops_too_long";
     case usage_complaint::report_with_settings: return "report_with_settings";
     }
     return "?";
@@ -327,6 +328,22 @@ TEST(ParseCommandLine, ALearnerIsNamedInEveryFormTheOptionsTake)
 TEST(ParseCommandLine, ANameIsOneToFortyCharactersOfTheConsolesEncoding)
 {
     expect_readings(BAD_LEARNERS, text_encoding::utf8);
+}
+
+// The signs of -o go into every row of the record: a learner's drill takes
+// as many as a row can hold, a drill without one any number.
+TEST(ParseCommandLine, ARecordKeepsOpsOfAtMostAThousandSigns)
+{
+    const std::string most(RECORD_OPS_MAX, '+');
+    const std::string more = most + "-";
+    command_line kept_most = kept("Ming");
+    kept_most.settings.ops = most;
+    expect_readings({
+        {{"-l", "Ming", "-o", most.c_str()}, kept_most},
+        {{"-l", "Ming", "-o", more.c_str()}, wrong(ops_too_long, "-o", more)},
+        {{"--ops", more.c_str(), "--learner=Ming"}, wrong(ops_too_long, "--ops", more)},
+        {{"-o", more.c_str()}, drill(50, more)},
+    });
 }
 
 bool gbk_module_present()
