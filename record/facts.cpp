@@ -38,7 +38,7 @@ void note_appearance(fact_history& h, int points, int tenths, record_day day,
     ++h.appearances;
     if (points < 10)
         ++h.missed;
-    h.last_points = points;
+    h.last_points = static_cast<std::int8_t>(points);
     h.last_fluent = fluent;
     h.last_day = day;
     h.last_row = row;

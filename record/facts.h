@@ -27,17 +27,19 @@ inline constexpr int MASTERY_DAYS = 3;
 // waits longest from five on).
 inline constexpr int FLUENT_DAYS_KEPT = 5;
 
+// Small, so that a fact's slot in a table of them fills one cache line:
+// a record's rows come in no order of facts, and each row looks one up.
 struct fact_history {
+    long long last_row;      // the record's row order of the last appearance
     int appearances;
     int missed;              // appearances that earned less than 10 points
-    int last_points;
-    bool last_fluent;
     record_day last_day;
-    long long last_row;      // the record's row order of the last appearance
     // The different days of the fluent appearances since the last one
     // that was not fluent; counting stops at FLUENT_DAYS_KEPT.
     std::array<record_day, FLUENT_DAYS_KEPT> fluent_days;
-    int fluent_day_count;
+    std::int8_t fluent_day_count;
+    std::int8_t last_points;
+    bool last_fluent;
 };
 
 // tenths is the answer's time in tenths of a second, -1 where none was

@@ -52,12 +52,15 @@ bool make_room_for_fact(progress& p)
 
 // The learner's index, a new one at the end for a name not seen before;
 // the last one found is tried first, as rows come a drill at a time.
-learner_progress* learner_for(progress& p, const learner_name& name,
+learner_progress* learner_for(progress& p, const record_row& row,
                               std::size_t& index)
 {
+    const learner_name& name = row.learner;
     std::size_t& last_found = p.last_learner;
+    const bool same_row_start = row.shared_id != 0 && row.shared_id == p.last_shared_id;
+    p.last_shared_id = row.shared_id;
     if (last_found < p.learner_count &&
-        p.learners[last_found].name.text() == name.text()) {
+        (same_row_start || p.learners[last_found].name.text() == name.text())) {
         index = last_found;
         return &p.learners[index];
     }
@@ -106,8 +109,10 @@ void end_drill(learner_progress& l)
 // again.
 void follow_drill(learner_progress& l, const record_row& row)
 {
-    const bool same = l.in_drill && row.question_no > l.drill_question_no &&
-                      l.drill_started == row.started;
+    const bool same_start = (row.shared_id != 0 && row.shared_id == l.drill_shared_id) ||
+                            l.drill_started == row.started;
+    const bool same = l.in_drill && row.question_no > l.drill_question_no && same_start;
+    l.drill_shared_id = row.shared_id;
     if (!same) {
         end_drill(l);
         l.in_drill = true;
@@ -141,7 +146,7 @@ void count_answer(learner_progress& l, const record_row& row)
 void add_row(progress& p, const record_row& row)
 {
     std::size_t index = 0;
-    learner_progress* l = learner_for(p, row.learner, index);
+    learner_progress* l = learner_for(p, row, index);
     if (l == nullptr || !make_room_for_fact(p)) {
         p.out_of_memory = true;
         return;
@@ -150,7 +155,7 @@ void add_row(progress& p, const record_row& row)
     count_answer(*l, row);
     fact_slot* slot = slot_for(p.facts, p.fact_room, index + 1, row.question);
     if (slot->learner == 0) {
-        *slot = {index + 1, row.question, {}};
+        *slot = {static_cast<std::uint32_t>(index + 1), row.question, {}};
         ++p.fact_count;
     }
     note_appearance(slot->history, row.points, row.tenths, row.day, p.rows);

@@ -45,6 +45,7 @@ struct learner_progress {
     std::array<bool, OP_KIND_COUNT> latest_kinds;
     // The drill being read.
     std::array<char, 26> drill_started;
+    unsigned long long drill_shared_id;
     int drill_question_no;
     int drill_points;
     record_day drill_day;
@@ -52,10 +53,11 @@ struct learner_progress {
 };
 
 struct fact_slot {
-    std::size_t learner;  // index, plus one; 0: an empty slot
+    std::uint32_t learner;  // index, plus one; 0: an empty slot
     fact key;
     fact_history history;
 };
+static_assert(sizeof(fact_slot) <= 64, "a fact's slot fills more than a cache line");
 
 // Every learner's progress. Its tables live on the heap (malloc), grown
 // as learners and facts appear; free_progress gives them back.
@@ -67,6 +69,7 @@ struct progress {
     std::size_t fact_count;
     std::size_t fact_room;  // a power of two
     std::size_t last_learner;  // the one the last row named
+    unsigned long long last_shared_id;  // the last row's
     long long rows;
     bool out_of_memory;
 };

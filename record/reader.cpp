@@ -465,6 +465,7 @@ void take_shared(const record_row& from_row, record_row& row)
     row.settings = from_row.settings;
     row.kinds = from_row.kinds;
     row.started = from_row.started;
+    row.shared_id = from_row.shared_id;
 }
 
 bool begins_as_known(const record_reader& r)
@@ -481,16 +482,20 @@ bool read_fields(record_reader& r, record_row& row)
     known_prefix& known = r.prefix;
     char* const end = r.line + r.line_size;
     if (begins_as_known(r)) {
-        take_shared(known.row, row);
+        // Most often the row before was of the same drill, and left them.
+        if (row.shared_id != known.row.shared_id)
+            take_shared(known.row, row);
         return read_own(r.line + known.raw_size, end, row);
     }
     known.raw_size = 0;
+    row.shared_id = 0;
     const std::size_t kept = r.line_size < RECORD_PREFIX_MAX ? r.line_size : RECORD_PREFIX_MAX;
     std::memcpy(known.raw.data(), r.line, kept);
     shared_fields f{};
     char* rest = nullptr;
     if (!split_shared(r.line, end, f, rest) || !read_shared(f, row))
         return false;
+    row.shared_id = ++r.shared_ids;
     const auto size = static_cast<std::size_t>(rest - r.line);
     if (size <= kept) {
         known.raw_size = size;

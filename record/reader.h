@@ -28,6 +28,9 @@ struct record_row {
     int tenths;            // the seconds in tenths, -1 where empty
     // started as written, to tell one drill's rows from the next's.
     std::array<char, 26> started;
+    // The same for rows whose first five fields the reader found written
+    // the same, one after the other; 0: not known.
+    unsigned long long shared_id;
 };
 
 // A line no row can fill; a longer one is damage.
@@ -61,6 +64,7 @@ struct record_reader {
     char* line = nullptr;  // the line last cut, without its line end
     std::size_t line_size = 0;
     known_prefix prefix{};
+    unsigned long long shared_ids = 0;  // given out so far
 };
 
 enum class header_check { record, not_record, empty, unreadable };
@@ -72,5 +76,6 @@ enum class row_result { row, damaged, end, unreadable };
 
 // Reads the next line as a row. A damaged row (too few or too many
 // fields, a field not of its form, a line cut off at the end of the
-// file) is passed over with its line number in reader.line_no.
+// file) is passed over with its line number in reader.line_no. The same
+// row is given to every call: what the last row left there is kept.
 row_result read_row(record_reader& reader, record_row& row);
