@@ -49,7 +49,7 @@ void note_appearance(fact_history& h, int points, int tenths, record_day day,
     auto* const kept = h.fluent_days.begin() + h.fluent_day_count;
     if (h.fluent_day_count < FLUENT_DAYS_KEPT &&
         std::find(h.fluent_days.begin(), kept, day) == kept)
-        h.fluent_days[static_cast<std::size_t>(h.fluent_day_count++)] = day;
+        h.fluent_days[h.fluent_day_count++] = day;
 }
 
 fact_state state_of(const fact_history* h)

@@ -37,7 +37,7 @@ struct fact_history {
     // The different days of the fluent appearances since the last one
     // that was not fluent; counting stops at FLUENT_DAYS_KEPT.
     std::array<record_day, FLUENT_DAYS_KEPT> fluent_days;
-    std::int8_t fluent_day_count;
+    std::uint8_t fluent_day_count;
     std::int8_t last_points;
     bool last_fluent;
 };

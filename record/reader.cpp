@@ -7,8 +7,9 @@
 #include "record/csv.h"
 
 // A row the drill writes: ops, the name (every byte a doubled quote at
-// worst), the attempts, and the rest.
-static_assert(RECORD_LINE_MAX >= RECORD_OPS_MAX + 2 * NAME_MAX_BYTES + 2 + 3 * 40 + 200,
+// worst), three attempts of at most 40 bytes, and the rest.
+constexpr std::size_t ATTEMPTS_MOST = 120;
+static_assert(RECORD_LINE_MAX >= RECORD_OPS_MAX + (NAME_MAX_BYTES * 2) + 2 + ATTEMPTS_MOST + 200,
               "a row a drill writes could be too long to read");
 
 namespace {

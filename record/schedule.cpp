@@ -97,7 +97,7 @@ tally tally_of(const learner_facts& facts, const drill_settings& settings)
 
 int wait_of(const fact_history& h)
 {
-    if (!h.last_fluent || h.fluent_day_count <= 0)
+    if (!h.last_fluent || h.fluent_day_count == 0)
         return 0;
     const int days = h.fluent_day_count < FLUENT_DAYS_KEPT ? h.fluent_day_count
                                                            : FLUENT_DAYS_KEPT;
