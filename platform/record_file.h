@@ -41,10 +41,9 @@ int make_record_folders(const char* path);
 int open_record_file(const char* path, record_file& file);
 
 // Opens path to read it as a stream, refusing anything but a regular file
-// without blocking on it. Null with error set on failure. On Windows, where
-// a lock keeps readers out too, it holds off any rows going in until the
-// stream is closed, and waits for those going in now if wait is set
-// (RECORD_LOCKED, if not).
+// without blocking on it. Null with error set on failure. It holds off any
+// rows going in until the stream is closed, and waits for those going in
+// now if wait is set (RECORD_LOCKED, if not).
 std::FILE* open_record_to_read(const char* path, bool wait, int& error);
 
 // Closes file; returns 0 or the error close reported.

@@ -208,8 +208,27 @@ int open_record_file(const char* path, record_file& file)
     return 0;
 }
 
-// Advisory locks keep no reader out: there is nothing to wait for.
-std::FILE* open_record_to_read(const char* path, bool /*wait*/, int& error)
+namespace {
+
+// A shared lock, so that the rows a drill is appending are read whole or
+// not at all. A file system that keeps no locks is read without one.
+int lock_to_read(int fd, bool wait)
+{
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    while (fcntl(fd, wait ? F_SETLKW : F_SETLK, &whole) != 0) {
+        if (!wait && (errno == EAGAIN || errno == EACCES))
+            return RECORD_LOCKED;
+        if (errno != EINTR)
+            return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP ? 0 : errno;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::FILE* open_record_to_read(const char* path, bool wait, int& error)
 {
     struct stat st {};
     if (stat(path, &st) == 0 && !stat_regular(st)) {
@@ -227,6 +246,8 @@ std::FILE* open_record_to_read(const char* path, bool /*wait*/, int& error)
         return nullptr;
     }
     error = checked_regular(fd, st);
+    if (error == 0)
+        error = lock_to_read(fd, wait);
     std::FILE* in = error == 0 ? fdopen(fd, "rb") : nullptr;
     if (in == nullptr) {
         if (error == 0)

@@ -818,6 +818,29 @@ class Together(RecordTest):
                               drill_rows("Ann", FIXED_QUESTIONS,
                                          attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
 
+    def test_the_learners_rows_are_read_once_the_rows_going_in_are_in(self):
+        # Before its first question the drill reads the learner's rows,
+        # under a shared lock: it waits for another drill's append, and
+        # says what it waits for.
+        path = self.place.default_record
+        write(path, NEW_RECORD, 0o600)
+        with open(path, "rb+") as holder:
+            fcntl.lockf(holder, fcntl.LOCK_EX)
+            with self.drill(["-l", "Ann"], stdin="pipe", stdout="pipe", answers=None,
+                            controlling_tty=False) as drill:
+                drill._wait(lambda: lock_waiting(path), "the drill to wait for the lock")
+                self.assertEqual(drill.output(), b"")
+                fcntl.lockf(holder, fcntl.LOCK_UN)
+                drill.give_answers(answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+                self.assertEqual(drill.wait(), 0)
+                said = drill.terminal.bytes()
+        self.assertEqual(said.replace(b"\r\n", b"\n"),
+                         f"drill_fixed: waiting for the practice record '{path}', "
+                         "which another program has locked\n".encode())
+        self.assert_record_is(read(path), NEW_RECORD,
+                              drill_rows("Ann", FIXED_QUESTIONS,
+                                         attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
+
     def test_a_record_saved_again_meanwhile_gets_the_rows(self):
         path = self.place.path("record.csv")
         old_name = self.place.path("as it was.csv")

@@ -8,9 +8,11 @@ of its own for HOME and XDG_STATE_HOME, so no test touches a real home."""
 import calendar
 import datetime
 import errno
+import fcntl
 import functools
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -221,18 +223,21 @@ class ReportTest(unittest.TestCase):
         write(path, data)
         return path
 
-    def report(self, args, lang="C", env=None, stdout=subprocess.PIPE, cwd=None,
-               wrapper=(), answers=b""):
-        """The program started with args, no terminal, answers piped in, HOME
-        the test's own and XDG_STATE_HOME unset unless env says otherwise
-        (None: unset). Returns status, stdout, stderr."""
+    def environment(self, lang="C", env=None):
         environment = {"PATH": os.environ["PATH"], "LANG": lang, "TZ": "UTC0",
                        "HOME": self.home, **FROZEN_CLOCK}
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 environment[name] = os.environ[name]
         environment.update(env or {})
-        environment = {k: v for k, v in environment.items() if v is not None}
+        return {k: v for k, v in environment.items() if v is not None}
+
+    def report(self, args, lang="C", env=None, stdout=subprocess.PIPE, cwd=None,
+               wrapper=(), answers=b""):
+        """The program started with args, no terminal, answers piped in, HOME
+        the test's own and XDG_STATE_HOME unset unless env says otherwise
+        (None: unset). Returns status, stdout, stderr."""
+        environment = self.environment(lang, env)
         done = subprocess.run([*wrapper, *program_command(DRILL_FIXED, args, environment)],
                               input=answers, stdout=stdout,
                               stderr=subprocess.PIPE, env=environment, cwd=cwd,
@@ -648,6 +653,32 @@ class RefusedRecord(ReportTest):
         os.chmod(path, 0o444)
         self.assert_reported(["--report", "--record", path], expected_report("C"),
                              wrapper=as_a_user())
+
+    def test_a_record_a_drill_is_writing_to_is_read_once_the_rows_are_in(self):
+        # A drill appends under an exclusive lock: the report waits for it,
+        # saying so, rather than read half its rows.
+        path = self.record(read(SAMPLE))
+        environment = self.environment()
+        with open(path, "rb+") as holder:
+            fcntl.lockf(holder, fcntl.LOCK_EX)
+            with subprocess.Popen(program_command(DRILL_FIXED, ["--report", "--record", path],
+                                                  environment),
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, env=environment,
+                                  start_new_session=True) as report:
+                try:
+                    ready, _, _ = select.select([report.stderr], [], [], DEADLINE)
+                    said = report.stderr.readline() if ready else b""
+                    self.assertEqual(said, f"drill_fixed: waiting for the practice record "
+                                     f"'{path}', which another program has locked\n"
+                                     .encode())
+                    self.assertIsNone(report.poll())
+                    fcntl.lockf(holder, fcntl.LOCK_UN)
+                    out, err = report.communicate(timeout=DEADLINE)
+                finally:
+                    report.kill()
+        self.assertEqual((report.returncode, err), (0, b""))
+        self.assertEqual(out, expected_report("C"))
 
     def test_a_report_it_cannot_write(self):
         full = os.open("/dev/full", os.O_WRONLY)
