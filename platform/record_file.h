@@ -46,6 +46,9 @@ int open_record_file(const char* path, record_file& file);
 // now if wait is set (RECORD_LOCKED, if not).
 std::FILE* open_record_to_read(const char* path, bool wait, int& error);
 
+// Closes a stream open_record_to_read gave, letting its lock go at once.
+void close_record_stream(std::FILE* in);
+
 // Closes file; returns 0 or the error close reported.
 int close_record_file(record_file& file);
 

@@ -257,6 +257,11 @@ std::FILE* open_record_to_read(const char* path, bool wait, int& error)
     return in;
 }
 
+void close_record_stream(std::FILE* in)
+{
+    std::fclose(in);
+}
+
 int close_record_file(record_file& file)
 {
     if (file.handle == -1)

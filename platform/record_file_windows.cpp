@@ -374,6 +374,18 @@ std::FILE* open_record_to_read(const char* path, bool wait, int& error)
     return stream_of(handle, error);
 }
 
+void close_record_stream(std::FILE* in)
+{
+    // Windows releases a closed handle's locks only in its own time, and
+    // the drill that read its learner's rows soon wants the lock itself.
+    const std::intptr_t handle = _get_osfhandle(_fileno(in));
+    if (handle != -1) {
+        OVERLAPPED whole = at_offset(0);
+        UnlockFileEx(reinterpret_cast<HANDLE>(handle), 0, WHOLE_RANGE, WHOLE_RANGE, &whole);
+    }
+    std::fclose(in);
+}
+
 int close_record_file(record_file& file)
 {
     if (file.handle == -1)

@@ -67,10 +67,15 @@ bool fact_allowed(const fact& f, const drill_settings& settings)
     const bool chosen = std::ranges::any_of(settings.ops, [&](char op) {
         return kind_of(op) == f.kind;
     });
-    const long n = settings.range;
+    return chosen && numbers_allowed(f, settings.range);
+}
+
+bool numbers_allowed(const fact& f, int range)
+{
+    const long n = range;
     const long a = f.left;
     const long b = f.right;
-    if (!chosen || a < 0 || b < 0)
+    if (a < 0 || b < 0)
         return false;
     switch (f.kind) {
     case op_kind::addition: return a <= n && b <= n && a + b <= n;

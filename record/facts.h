@@ -55,3 +55,5 @@ fact_state state_of(const fact_history* history);
 // Whether settings could draw the fact: its kind chosen, its numbers
 // within the range by that kind's rules.
 bool fact_allowed(const fact& f, const drill_settings& settings);
+// Whether the fact's numbers are within range by its kind's rules.
+bool numbers_allowed(const fact& f, int range);

@@ -92,7 +92,7 @@ bool read_learner_facts(const char* path, const learner_name& learner,
     // are no one's.
     case header_check::not_record: break;
     }
-    std::fclose(in);
+    close_record_stream(in);
     if (d.rows > 0)
         say_damage(voice, path, d);
     return error == 0 || cannot_read(voice, path, error);

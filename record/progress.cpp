@@ -50,6 +50,43 @@ bool make_room_for_fact(progress& p)
     return true;
 }
 
+std::size_t hash_of(std::string_view name)
+{
+    std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (const char c : name)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+// The slot of the name in the learners' index: its own, or the empty one
+// where it would go.
+std::uint32_t* learner_slot(const progress& p, std::string_view name)
+{
+    const std::size_t mask = p.learner_slot_room - 1;
+    for (std::size_t at = hash_of(name) & mask;; at = (at + 1) & mask) {
+        std::uint32_t* slot = &p.learner_slots[at];
+        if (*slot == 0 || p.learners[*slot - 1].name.text() == name)
+            return slot;
+    }
+}
+
+// Doubles the learners' index once it is half full.
+bool make_room_for_learner_slot(progress& p)
+{
+    if (p.learner_slot_room != 0 && (p.learner_count + 1) * 2 <= p.learner_slot_room)
+        return true;
+    const std::size_t room = p.learner_slot_room == 0 ? 16 : p.learner_slot_room * 2;
+    auto* slots = static_cast<std::uint32_t*>(std::calloc(room, sizeof(std::uint32_t)));
+    if (slots == nullptr)
+        return false;
+    std::free(p.learner_slots);
+    p.learner_slots = slots;
+    p.learner_slot_room = room;
+    for (std::size_t k = 0; k < p.learner_count; ++k)
+        *learner_slot(p, p.learners[k].name.text()) = static_cast<std::uint32_t>(k + 1);
+    return true;
+}
+
 // The learner's index, a new one at the end for a name not seen before;
 // the last one found is tried first, as rows come a drill at a time.
 learner_progress* learner_for(progress& p, const record_row& row,
@@ -64,11 +101,12 @@ learner_progress* learner_for(progress& p, const record_row& row,
         index = last_found;
         return &p.learners[index];
     }
-    for (std::size_t k = 0; k < p.learner_count; ++k) {
-        if (p.learners[k].name.text() == name.text()) {
-            index = last_found = k;
-            return &p.learners[k];
-        }
+    if (!make_room_for_learner_slot(p))
+        return nullptr;
+    std::uint32_t* slot = learner_slot(p, name.text());
+    if (*slot != 0) {
+        index = last_found = *slot - 1;
+        return &p.learners[index];
     }
     if (p.learner_count == p.learner_room) {
         const std::size_t room = p.learner_room == 0 ? 4 : p.learner_room * 2;
@@ -80,6 +118,7 @@ learner_progress* learner_for(progress& p, const record_row& row,
         p.learner_room = room;
     }
     index = last_found = p.learner_count++;
+    *slot = static_cast<std::uint32_t>(index + 1);
     learner_progress& l = p.learners[index];
     std::memset(&l, 0, sizeof l);
     l.name = name;
@@ -126,19 +165,35 @@ void follow_drill(learner_progress& l, const record_row& row)
     l.drill_points += row.points;
 }
 
-void count_answer(learner_progress& l, const record_row& row)
+// false if there was no memory for the kind's times.
+bool count_answer(learner_progress& l, const record_row& row)
 {
     kind_progress& k = l.kinds[static_cast<std::size_t>(row.question.kind)];
     ++k.asked;
     if (row.points == 10)
         ++k.right_at_once;
-    if (row.tenths >= 0) {
-        ++k.timed;
-        const auto slot = static_cast<std::size_t>(row.tenths);
-        ++k.by_tenths[slot < TIME_SLOTS ? slot : TIME_SLOTS - 1];
-    }
     if (row.question.kind == op_kind::multiplication)
         l.multiplied = true;
+    if (row.tenths < 0)
+        return true;
+    if (k.by_tenths == nullptr) {
+        k.by_tenths = static_cast<std::uint32_t*>(std::calloc(TIME_SLOTS, sizeof(std::uint32_t)));
+        if (k.by_tenths == nullptr)
+            return false;
+    }
+    ++k.timed;
+    const auto at = static_cast<std::size_t>(row.tenths);
+    std::uint32_t& count = k.by_tenths[at < TIME_SLOTS ? at : TIME_SLOTS - 1];
+    if (count != UINT32_MAX)
+        ++count;
+    return true;
+}
+
+// Whether any settings could draw the row's question: the facts a learner
+// can have are then bounded, however a record was mended by hand.
+bool drawable(const record_row& row)
+{
+    return numbers_allowed(row.question, RANGE_MAX);
 }
 
 }  // namespace
@@ -152,24 +207,59 @@ void add_row(progress& p, const record_row& row)
         return;
     }
     follow_drill(*l, row);
-    count_answer(*l, row);
+    if (!count_answer(*l, row)) {
+        p.out_of_memory = true;
+        return;
+    }
+    const long long row_no = p.rows++;
+    if (!drawable(row))
+        return;
     fact_slot* slot = slot_for(p.facts, p.fact_room, index + 1, row.question);
     if (slot->learner == 0) {
         *slot = {static_cast<std::uint32_t>(index + 1), row.question, {}};
         ++p.fact_count;
     }
-    note_appearance(slot->history, row.points, row.tenths, row.day, p.rows);
-    ++p.rows;
+    note_appearance(slot->history, row.points, row.tenths, row.day, row_no);
 }
 
 void finish_progress(progress& p)
 {
     for (std::size_t k = 0; k < p.learner_count; ++k)
         end_drill(p.learners[k]);
+    if (p.fact_count == 0)
+        return;
+    p.fact_order = static_cast<std::uint32_t*>(std::malloc(p.fact_count * sizeof(std::uint32_t)));
+    if (p.fact_order == nullptr) {
+        p.out_of_memory = true;
+        return;
+    }
+    // Counted, then placed: each learner's facts in the table's order.
+    for (std::size_t k = 0; k < p.fact_room; ++k) {
+        if (p.facts[k].learner != 0)
+            ++p.learners[p.facts[k].learner - 1].facts_end;
+    }
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < p.learner_count; ++k) {
+        learner_progress& l = p.learners[k];
+        l.facts_begin = begin;
+        begin += l.facts_end;
+        l.facts_end = l.facts_begin;
+    }
+    for (std::size_t k = 0; k < p.fact_room; ++k) {
+        if (p.facts[k].learner != 0)
+            p.fact_order[p.learners[p.facts[k].learner - 1].facts_end++] =
+                static_cast<std::uint32_t>(k);
+    }
 }
 
 void free_progress(progress& p)
 {
+    for (std::size_t k = 0; k < p.learner_count; ++k) {
+        for (kind_progress& kind : p.learners[k].kinds)
+            std::free(kind.by_tenths);
+    }
+    std::free(p.learner_slots);
+    std::free(p.fact_order);
     std::free(p.learners);
     std::free(p.facts);
     p = {};
@@ -195,7 +285,7 @@ const fact_history* history_of(const progress& p, std::size_t learner,
 
 int median_tenths(const kind_progress& kind)
 {
-    if (kind.timed == 0)
+    if (kind.timed == 0 || kind.by_tenths == nullptr)
         return -1;
     // The lower median: the (timed + 1) / 2-th time.
     long long seen = 0;

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "record/facts.h"
 #include "record/learner_name.h"
@@ -25,7 +27,9 @@ struct kind_progress {
     long long asked;
     long long right_at_once;
     long long timed;  // asked with a time
-    std::array<long long, TIME_SLOTS> by_tenths;
+    // TIME_SLOTS counts (each saturating), made at the kind's first timed
+    // answer: a learner who never did a kind costs nothing for it.
+    std::uint32_t* by_tenths;
 };
 
 struct learner_progress {
@@ -50,6 +54,9 @@ struct learner_progress {
     int drill_points;
     record_day drill_day;
     bool in_drill;
+    // The learner's facts in progress::fact_order, once the record is read.
+    std::size_t facts_begin;
+    std::size_t facts_end;
 };
 
 struct fact_slot {
@@ -65,18 +72,27 @@ struct progress {
     learner_progress* learners;
     std::size_t learner_count;
     std::size_t learner_room;
+    // Each learner's index plus one (0: empty), by the name's hash.
+    std::uint32_t* learner_slots;
+    std::size_t learner_slot_room;  // a power of two
     fact_slot* facts;
     std::size_t fact_count;
     std::size_t fact_room;  // a power of two
+    // The facts' slots, learner by learner, once the record is read: a
+    // learner's facts are gone through without the others'.
+    std::uint32_t* fact_order;
     std::size_t last_learner;  // the one the last row named
     unsigned long long last_shared_id;  // the last row's
     long long rows;
     bool out_of_memory;
 };
 
-// Adds one row, in record order.
+// Adds one row, in record order. Only a question that some settings could
+// draw is a fact: a row mended by hand into anything else still counts as
+// an answer, but holds no memory for a fact.
 void add_row(progress& p, const record_row& row);
-// Ends the drill each learner was in; call once the record is read.
+// Ends the drill each learner was in, and puts the facts in order by
+// learner; call once the record is read.
 void finish_progress(progress& p);
 void free_progress(progress& p);
 
@@ -85,6 +101,15 @@ const learner_progress* find_learner(const progress& p, std::string_view name);
 // A fact's history for the learner (by index), or null if never asked.
 const fact_history* history_of(const progress& p, std::size_t learner,
                                const fact& f);
+
+// The slots in progress::facts of the learner's facts (by index).
+inline std::span<const std::uint32_t> fact_slots_of(const progress& p, std::size_t learner)
+{
+    if (p.fact_order == nullptr || learner >= p.learner_count)
+        return {};
+    const learner_progress& l = p.learners[learner];
+    return {p.fact_order + l.facts_begin, l.facts_end - l.facts_begin};
+}
 
 // The median answer time of a kind, in tenths; -1 where none was timed.
 int median_tenths(const kind_progress& kind);

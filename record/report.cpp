@@ -283,15 +283,19 @@ void put_kinds(const page& p, const learner_progress& l)
     }
 }
 
-// The settings of the learner's latest drill, as drill_settings.
+// The settings of the learner's latest drill, as drill_settings, whose
+// ops point into ops: filled in place, never copied.
 struct latest_settings {
     std::array<char, OP_KIND_COUNT + 1> ops;
     drill_settings settings;
+
+    latest_settings() = default;
+    latest_settings(const latest_settings&) = delete;
+    latest_settings& operator=(const latest_settings&) = delete;
 };
 
-latest_settings latest_of(const learner_progress& l)
+void latest_of(const learner_progress& l, latest_settings& latest)
 {
-    latest_settings latest{};
     constexpr std::string_view SIGNS = "+-x/";
     std::size_t n = 0;
     for (std::size_t k = 0; k < OP_KIND_COUNT; ++k) {
@@ -299,7 +303,6 @@ latest_settings latest_of(const learner_progress& l)
             latest.ops[n++] = SIGNS[k];
     }
     latest.settings = {l.latest_range, {latest.ops.data(), n}};
-    return latest;
 }
 
 struct state_counts {
@@ -311,9 +314,9 @@ state_counts count_states(const progress& p, std::size_t learner,
 {
     state_counts counts{};
     long long asked = 0;
-    for (std::size_t k = 0; k < p.fact_room; ++k) {
-        const fact_slot& slot = p.facts[k];
-        if (slot.learner != learner + 1 || !fact_allowed(slot.key, settings))
+    for (const std::uint32_t at : fact_slots_of(p, learner)) {
+        const fact_slot& slot = p.facts[at];
+        if (!fact_allowed(slot.key, settings))
             continue;
         ++counts.by_state[static_cast<std::size_t>(state_of(&slot.history))];
         ++asked;
@@ -326,7 +329,8 @@ state_counts count_states(const progress& p, std::size_t learner,
 void put_states(const page& p, const progress& pr, std::size_t learner,
                 const learner_progress& l, record_day today)
 {
-    const latest_settings latest = latest_of(l);
+    latest_settings latest{};
+    latest_of(l, latest);
     const state_counts counts = count_states(pr, learner, latest.settings);
     number_text allowed{};
     put_template(p, REPORT_TEXTS.allowed,
@@ -382,9 +386,9 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
                    ? a->history.missed > b->history.missed
                    : a->history.last_row > b->history.last_row;
     };
-    for (std::size_t k = 0; k < pr.fact_room; ++k) {
-        const fact_slot& slot = pr.facts[k];
-        if (slot.learner != learner + 1 || slot.history.missed == 0)
+    for (const std::uint32_t slot_at : fact_slots_of(pr, learner)) {
+        const fact_slot& slot = pr.facts[slot_at];
+        if (slot.history.missed == 0)
             continue;
         if (count < MOST_MISSED) {
             top[count++] = &slot;
@@ -489,8 +493,9 @@ void say_damaged_row(const record_voice& voice, const char* path, long long line
 }
 
 // Reads the whole record into pr, saying on err what was passed over.
+// Every learner's progress, or only that of the learner given.
 int read_progress(std::FILE* in, const char* path, const record_voice& voice,
-                  progress& pr)
+                  const learner_name* learner, progress& pr)
 {
     record_reader reader{.in = in};
     switch (read_header(reader)) {
@@ -509,7 +514,10 @@ int read_progress(std::FILE* in, const char* path, const record_voice& voice,
     record_row row{};
     for (;;) {
         switch (read_row(reader, row)) {
-        case row_result::row: add_row(pr, row); break;
+        case row_result::row:
+            if (learner == nullptr || row.learner.text() == learner->text())
+                add_row(pr, row);
+            break;
         case row_result::damaged: say_damaged_row(voice, path, reader.line_no); break;
         case row_result::unreadable:
             say_about_record(voice, HELP_TEXTS.cannot_read_record, path,
@@ -589,8 +597,8 @@ int report_record(const char* path, const learner_name* learner,
         return EXIT_FAILURE;
     }
     progress pr{};
-    const int status = read_progress(in, path, voice, pr);
-    std::fclose(in);
+    const int status = read_progress(in, path, voice, learner, pr);
+    close_record_stream(in);
     if (status == EXIT_SUCCESS) {
         write_report(pr, learner, report_style_for(voice.output, out), local_today(), out);
     }

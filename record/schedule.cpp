@@ -77,9 +77,9 @@ tally tally_of(const learner_facts& facts, const drill_settings& settings)
 {
     tally t{};
     const progress& p = *facts.p;
-    for (std::size_t k = 0; k < p.fact_room; ++k) {
-        const fact_slot& slot = p.facts[k];
-        if (slot.learner != facts.learner + 1 || !fact_allowed(slot.key, settings))
+    for (const std::uint32_t at : fact_slots_of(p, facts.learner)) {
+        const fact_slot& slot = p.facts[at];
+        if (!fact_allowed(slot.key, settings))
             continue;
         ++t.asked;
         const long long overdue = overdue_by(slot.history, facts.day);

@@ -874,10 +874,12 @@ class Width(ReportTest):
                     widest = max(lines, key=columns)
                     self.assertLessEqual(columns(widest), 80, widest)
                     if what == "wide":
-                        # A fact wider than its column, then its count.
+                        # The widest fact any settings draw, then its count;
+                        # a question that none draws is no fact.
                         self.assertTrue(any(re.fullmatch(
-                            r"    2147483647 \+ 2147483647 12 (times|次)", line)
+                            r"    1000000 [÷/] 1000 +12 (times|次)", line)
                             for line in lines), lines)
+                        self.assertFalse(any("2147483647" in line for line in lines), lines)
                         self.assertIn(LONG_NAME, lines)
                         self.assertEqual(columns(LONG_NAME), 80)
                         self.assertIn("M" * 40, lines)

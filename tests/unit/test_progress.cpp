@@ -247,6 +247,34 @@ TEST(ProgressLearners, InOrderOfFirstAppearance)
     EXPECT_EQ(find_learner(pr, "Min"), nullptr);
 }
 
+// Past the learners' first index, and back and forth among them: each
+// name is found again, its facts its own, in order of first appearance.
+TEST(ProgressLearners, ManyFoundAgainWhereverTheyCome)
+{
+    constexpr int LEARNERS = 300;
+    std::string rows;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < LEARNERS; ++k) {
+            const int who = round == 0 ? k : LEARNERS - 1 - k;
+            rows += record_line(started_on(DAY + round), "L" + std::to_string(who), 1,
+                                who % 2 == 0 ? "1 + 2" : "2 + 1", 10 - 5 * round, "2.5");
+        }
+    }
+    const record_progress p(rows);
+    const progress& pr = p.get();
+    ASSERT_EQ(pr.learner_count, static_cast<std::size_t>(LEARNERS));
+    for (int k = 0; k < LEARNERS; ++k) {
+        const learner_progress& l = pr.learners[k];
+        EXPECT_EQ(l.name.text(), "L" + std::to_string(k));
+        EXPECT_EQ(l.drills, 2);
+        EXPECT_EQ(scores_of(l), (std::vector<int>{10, 5}));
+        const std::span<const std::uint32_t> facts = fact_slots_of(pr, static_cast<std::size_t>(k));
+        ASSERT_EQ(facts.size(), 1U);
+        EXPECT_EQ(pr.facts[facts[0]].history.appearances, 2);
+        EXPECT_EQ(pr.facts[facts[0]].key.left, k % 2 == 0 ? 1 : 2);
+    }
+}
+
 TEST(ProgressFacts, EachLearnersOwnAndNotOneMoreForEveryRow)
 {
     // The same ten facts drilled 300 times: ten facts kept, not 3000.
@@ -368,8 +396,9 @@ std::size_t columns_of(std::string_view line, text_encoding encoding)
     return columns;
 }
 
-// The widest of everything: the longest name, the largest numbers a
-// question may hold, full marks.
+// The widest of everything: the longest name, the widest facts any
+// settings can draw, full marks; and the largest numbers a question may
+// hold, which no settings draw.
 std::string widest_record()
 {
     const std::string name =
@@ -381,7 +410,8 @@ std::string widest_record()
     for (int k = 0; k < 12; ++k)
         rows += drill_scoring(started_on(DAY + k), name, 100, "1000,+-x/");
     for (const std::string_view question :
-         {"2147483647 + 2147483647", "2147483647 - 2147483647",
+         {"500 + 500", "1000 - 1000", "1000 \u00d7 1000", "1000000 \u00f7 1000",
+          "2147483647 + 2147483647", "2147483647 - 2147483647",
           "2147483647 \u00d7 2147483647", "2147483647 \u00f7 2147483647"}) {
         for (int k = 1; k <= QUESTION_COUNT; ++k)
             rows += record_line(started_on(DAY + 20 + k), name, k, question, 0,
@@ -411,11 +441,14 @@ TEST(ProgressReport, EveryLineFitsIn80ColumnsInEveryStyle)
     }
 }
 
-TEST(ProgressReport, AFactWiderThanItsColumnIsSetApartFromItsCount)
+// A question that no settings draw is an answer of its kind, but no fact:
+// a record mended by hand cannot make the facts kept grow without end.
+TEST(ProgressReport, TheWidestFactsAreSetApartFromTheirCountsAndNoMoreAreFacts)
 {
     const std::string report = report_of(record_progress(widest_record()).get());
-    EXPECT_NE(report.find("\n    2147483647 x 2147483647 10 times\n"), std::string::npos)
-        << report;
+    EXPECT_NE(report.find("\n    1000000 / 1000    10 times\n"), std::string::npos) << report;
+    EXPECT_EQ(report.find("2147483647"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n  addition                 140 "), std::string::npos) << report;
 }
 
 }  // namespace
