@@ -286,8 +286,8 @@ void put_kinds(const page& p, const learner_progress& l)
 // The settings of the learner's latest drill, as drill_settings, whose
 // ops point into ops: filled in place, never copied.
 struct latest_settings {
-    std::array<char, OP_KIND_COUNT + 1> ops;
-    drill_settings settings;
+    std::array<char, OP_KIND_COUNT + 1> ops{};
+    drill_settings settings{};
 
     latest_settings() = default;
     latest_settings(const latest_settings&) = delete;
