@@ -17,7 +17,7 @@ import unittest
 
 from drill_session import (DEADLINE, DRILL_FIXED, answers_for, program_command,
                            questions_for_seed, transcript, _libc)
-from test_report import FLUENT, SLOW, day, drill_lines, record_of
+from test_report import FLUENT, SLOW, day, drills_of, record_of
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
 
@@ -134,21 +134,6 @@ def fluent_on(*days):
     return [(d, 10, FLUENT) for d in days]
 
 
-def lines_of(learner, n, ops, histories):
-    """Rows for each fact's history, a list of (day, points, seconds): each
-    day's appearances a drill of its own, in the order given."""
-    by_day = {}
-    for question, history in histories.items():
-        for d, points, seconds in history:
-            by_day.setdefault(d, []).append((question, points, seconds))
-    lines = []
-    for d in sorted(by_day):
-        asked = by_day[d]
-        for first in range(0, len(asked), 10):
-            lines += drill_lines(learner, n, ops, day(d), asked[first:first + 10])
-    return lines
-
-
 def every_fact(n, ops):
     facts = []
     for kind in dict.fromkeys(ops.replace("*", "x")):
@@ -245,7 +230,7 @@ class WhatIsAsked(SpacedTest):
         ]
         for what, histories, today, n, ops, positions in cases:
             with self.subTest(what):
-                lines = lines_of("Ann", n, ops, histories)
+                lines = drills_of("Ann", n, ops, histories)
                 expected = spaced_questions(lines, "Ann", day(today), n, ops)
                 facts = Facts(lines, "Ann")
                 due_at = [k for k, (text, _) in enumerate(expected, 1)
@@ -258,7 +243,7 @@ class WhatIsAsked(SpacedTest):
         # Nothing due, everything else not yet due: three new, then the rest.
         n, ops = 10, "x"
         histories = {q: fluent_on(1, 2, 3) for q in every_fact(n, ops)[:60]}
-        lines = lines_of("Ann", n, ops, histories)
+        lines = drills_of("Ann", n, ops, histories)
         expected = spaced_questions(lines, "Ann", day(4), n, ops)
         new = [text for text, _ in expected if text[:-4] not in histories]
         self.assertEqual(new, [text for text, _ in expected[:3]])
@@ -266,16 +251,16 @@ class WhatIsAsked(SpacedTest):
 
     def test_only_the_learners_own_rows(self):
         # Bo missed everything; Ann asks what a new learner asks.
-        bo = lines_of("Bo", 50, "+-", {text[:-4]: missed_on(3)
+        bo = drills_of("Bo", 50, "+-", {text[:-4]: missed_on(3)
                                        for text, _ in questions_for_seed(1)})
-        ann = lines_of("Ann", 50, "+-", {"20 + 13": missed_on(3)})
+        ann = drills_of("Ann", 50, "+-", {"20 + 13": missed_on(3)})
         self.assert_asks(bo, day(4), questions_for_seed(1))
         self.assert_asks(bo + ann + bo, day(4),
                          spaced_questions(ann, "Ann", day(4)))
         self.assertEqual(spaced_questions(ann, "Ann", day(4))[1][0], "20 + 13 = \n")
         # A name is compared whole: "Ann" is not "Anna" nor "ann".
-        self.assert_asks(lines_of("Anna", 50, "+-", {"20 + 13": missed_on(3)})
-                         + lines_of("ann", 50, "+-", {"20 + 13": missed_on(3)}),
+        self.assert_asks(drills_of("Anna", 50, "+-", {"20 + 13": missed_on(3)})
+                         + drills_of("ann", 50, "+-", {"20 + 13": missed_on(3)}),
                          day(4), questions_for_seed(1))
 
 
@@ -302,7 +287,7 @@ class SmallestRanges(SpacedTest):
         self.assertGreater(len(cases), 20)
         for n, ops, what, histories in cases:
             with self.subTest(range=n, ops=ops, record=what):
-                lines = lines_of("Ann", n, ops, histories)
+                lines = drills_of("Ann", n, ops, histories)
                 expected = spaced_questions(lines, "Ann", day(4), n, ops)
                 self.assertEqual(len({text for text, _ in expected}), 10)
                 self.assert_asks(lines, day(4), expected, n, ops)
@@ -312,7 +297,7 @@ class SameRecordSameDay(SpacedTest):
     def test_the_same_questions_and_another_day_others(self):
         histories = {"3 + 4": fluent_on(1, 2), "5 + 6": missed_on(2),
                      "9 + 9": fluent_on(1), "1 + 2": fluent_on(1, 2, 3)}
-        lines = lines_of("Ann", 50, "+-", histories)
+        lines = drills_of("Ann", 50, "+-", histories)
         outputs = {}
         for today in (3, 3, 5, 5, 10):
             # A copy of the record each time: a drill adds its rows.
@@ -327,7 +312,7 @@ class SameRecordSameDay(SpacedTest):
 
 class DamagedRows(SpacedTest):
     def test_one_line_for_the_whole_file_and_the_drill_goes_on(self):
-        clean = lines_of("Ann", 50, "+-", {f"{k} + 20": missed_on(k % 3 + 1)
+        clean = drills_of("Ann", 50, "+-", {f"{k} + 20": missed_on(k % 3 + 1)
                                            for k in range(6)})
         eight_points = clean[2].split(",")
         eight_points[9] = "8"
@@ -362,7 +347,7 @@ class DamagedRows(SpacedTest):
                 self.assertEqual(out, transcript(expected, ALL_WRONG, encoding))
 
     def test_a_torn_last_row_is_mended_and_said(self):
-        lines = lines_of("Ann", 50, "+-", {"20 + 13": missed_on(3)})
+        lines = drills_of("Ann", 50, "+-", {"20 + 13": missed_on(3)})
         path = self.record(lines)
         with open(path, "ab") as f:
             f.write(lines[0][:30].encode())

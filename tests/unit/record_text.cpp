@@ -101,3 +101,12 @@ std::string record_line(std::string_view started, std::string_view name,
            std::string(question) + ",0,0," + std::to_string(points) + "," +
            std::string(seconds) + "\r\n";
 }
+
+fact_history history_of(const std::vector<appearance>& appearances)
+{
+    fact_history h{};
+    long long row = 0;
+    for (const appearance& a : appearances)
+        note_appearance(h, a.points, a.tenths, a.day, row++);
+    return h;
+}

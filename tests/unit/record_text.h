@@ -10,6 +10,17 @@
 #include "record/progress.h"
 #include "record/reader.h"
 
+// One appearance of a fact: its points, its time in tenths (-1: none
+// recorded), and its day.
+struct appearance {
+    int points;
+    int tenths;
+    record_day day;
+};
+
+// The history of a fact that appeared so, in that order.
+fact_history history_of(const std::vector<appearance>& appearances);
+
 // The header as the program writes it, with its byte order mark and CRLF.
 extern const std::string RECORD_HEAD;
 

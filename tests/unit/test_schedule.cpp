@@ -8,23 +8,6 @@
 
 namespace {
 
-// One appearance of a fact: its points, its time in tenths (-1: none
-// recorded), and its day.
-struct appearance {
-    int points;
-    int tenths;
-    record_day day;
-};
-
-fact_history history_of(const std::vector<appearance>& appearances)
-{
-    fact_history h{};
-    long long row = 0;
-    for (const appearance& a : appearances)
-        note_appearance(h, a.points, a.tenths, a.day, row++);
-    return h;
-}
-
 struct wait_case {
     const char* what;
     std::vector<appearance> appearances;
