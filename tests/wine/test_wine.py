@@ -868,12 +868,30 @@ class Installer(unittest.TestCase):
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=300, check=True)
 
-    def wait_until(self, condition, what):
+    def wait_until(self, condition, what, state=lambda: ""):
         end = time.monotonic() + 120
         while not condition():
             if time.monotonic() > end:
-                raise AssertionError(f"timed out waiting for {what}")
+                raise AssertionError(f"timed out waiting for {what}; {state()}")
             time.sleep(0.2)
+
+    @staticmethod
+    def windows_processes():
+        """The command lines of the Windows programs running in this
+        module's Wine prefix."""
+        found = []
+        ours = f"WINEPREFIX={PREFIX}".encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    line = f.read().replace(b"\0", b" ").decode(errors="replace")
+                with open(f"/proc/{pid}/environ", "rb") as f:
+                    environment = f.read().split(b"\0")
+            except OSError:
+                continue
+            if ".exe" in line.lower() and ours in environment:
+                found.append(line.strip())
+        return found
 
     def shortcuts(self):
         menu = self.wine_path("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs")
@@ -898,10 +916,17 @@ class Installer(unittest.TestCase):
             self.assertEqual(drill.wait(), 0)
             self.assertTrue(drill.output().startswith(b"drill_fixed "))
 
+        # A program Wine is still taking down keeps its file in use, which
+        # the uninstaller would then leave behind.
+        self.wait_until(lambda: not any("drill_fixed.exe" in line.lower()
+                                        for line in self.windows_processes()),
+                        "drill_fixed.exe to end", lambda: self.windows_processes())
         # The uninstaller copies itself away and works from there.
         self.run_windows(os.path.join(installed, "Uninstall.exe"), "/S")
         self.wait_until(lambda: not os.path.exists(installed) and not self.shortcuts(),
-                        "the uninstallation")
+                        "the uninstallation",
+                        lambda: (f"left: {os.listdir(installed) if os.path.exists(installed) else []}, "
+                                 f"{self.shortcuts()}; running: {self.windows_processes()}"))
 
 
 if __name__ == "__main__":
