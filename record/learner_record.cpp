@@ -5,21 +5,10 @@
 
 #include "drill/help_texts.h"
 #include "drill/messages.h"
+#include "record/decimal.h"
 #include "record/reader.h"
 
 namespace {
-
-using number_text = std::array<char, 24>;
-
-std::string_view number(number_text& text, long long value)
-{
-    std::size_t n = text.size();
-    do {
-        text[--n] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    return {text.data() + n, text.size() - n};
-}
 
 struct damage {
     long long rows;
@@ -37,8 +26,8 @@ void say_damage(const record_voice& voice, const char* path, const damage& d)
     number_text line{};
     write_template(voice.output, voice.err,
                    in_language(text, chinese, voice.output.encoding),
-                   {voice.program, {}, path, number(rows, d.rows), {},
-                    number(line, d.first_line)});
+                   {voice.program, {}, path, decimal(rows, d.rows), {},
+                    decimal(line, d.first_line)});
     std::fflush(voice.err);
 }
 

@@ -14,6 +14,7 @@
 #include "drill/messages.h"
 #include "platform/arguments.h"
 #include "platform/colour.h"
+#include "record/decimal.h"
 #include "record/report_texts.h"
 #include "record/schedule.h"
 
@@ -113,22 +114,13 @@ void put_template(const page& p, const help_text& text,
     }
 }
 
-using number_text = std::array<char, 24>;
-
-std::string_view number(number_text& text, long long value)
+// value, right-aligned in width columns.
+void put_number(const page& p, long long value, int width)
 {
-    std::size_t n = text.size();
-    const bool negative = value < 0;
-    unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value)
-                 : static_cast<unsigned long long>(value);
-    do {
-        text[--n] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        text[--n] = '-';
-    return {text.data() + n, text.size() - n};
+    number_text text{};
+    const std::string_view s = decimal(text, value);
+    pad(p, width - static_cast<int>(s.size()));
+    put(p, s);
 }
 
 using date_text = std::array<char, 11>;
@@ -181,8 +173,8 @@ void put_summary(const page& p, const learner_progress& l)
                             : l.first_day == l.last_day ? REPORT_TEXTS.summary_one_day
                                                         : REPORT_TEXTS.summary;
     put_template(p, text,
-                 {number(drills, l.drills), date(first, l.first_day),
-                  date(last, l.last_day), number(best, l.best)});
+                 {decimal(drills, l.drills), date(first, l.first_day),
+                  date(last, l.last_day), decimal(best, l.best)});
 }
 
 // One bar a drill: a block for every five points. The score comes before
@@ -195,12 +187,9 @@ void put_scores(const page& p, const learner_progress& l)
     const glyph_set& g = glyphs_of(p.style);
     for (std::size_t k = 0; k < count; ++k) {
         date_text day{};
-        number_text score{};
         put(p, "    ");
         put(p, date(day, scores[k].day));
-        const std::string_view s = number(score, scores[k].score);
-        pad(p, 5 - static_cast<int>(s.size()));
-        put(p, s);
+        put_number(p, scores[k].score, 5);
         const int blocks = scores[k].score / 5;
         if (blocks > 0) {
             put(p, "  ");
@@ -237,7 +226,7 @@ const help_text& kind_name(std::size_t kind)
 std::string_view tenths_text(std::array<char, 32>& text, int tenths)
 {
     number_text whole{};
-    const std::string_view w = number(whole, tenths / 10);
+    const std::string_view w = decimal(whole, tenths / 10);
     std::memcpy(text.data(), w.data(), w.size());
     text[w.size()] = '.';
     text[w.size() + 1] = static_cast<char>('0' + tenths % 10);
@@ -260,12 +249,12 @@ void put_kinds(const page& p, const learner_progress& l)
         number_text share{};
         std::array<char, 32> share_text{};
         const long long percent = (kind.right_at_once * 100 + kind.asked / 2) / kind.asked;
-        const std::string_view s = number(share, percent);
+        const std::string_view s = decimal(share, percent);
         std::memcpy(share_text.data(), s.data(), s.size());
         share_text[s.size()] = '%';
         put(p, "  ");
         put_cell(p, text_of(p, kind_name(k)), 0, true);
-        put_cell(p, number(asked, kind.asked), 1, false);
+        put_cell(p, decimal(asked, kind.asked), 1, false);
         put_cell(p, {share_text.data(), s.size() + 1}, 2, false);
         const int median = median_tenths(kind);
         if (median < 0) {
@@ -334,18 +323,18 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
     const state_counts counts = count_states(pr, learner, latest.settings);
     number_text allowed{};
     put_template(p, REPORT_TEXTS.allowed,
-                 {number(allowed, question_count(latest.settings))});
+                 {decimal(allowed, question_count(latest.settings))});
     std::array<number_text, 4> n{};
     const auto of = [&](fact_state s) {
         const auto k = static_cast<std::size_t>(s);
-        return number(n[k], counts.by_state[k]);
+        return decimal(n[k], counts.by_state[k]);
     };
     put_template(p, REPORT_TEXTS.states,
                  {of(fact_state::mastered), of(fact_state::learning),
                   of(fact_state::missed), of(fact_state::new_fact)});
     number_text due{};
     put_template(p, REPORT_TEXTS.due_today,
-                 {number(due, due_count({&pr, learner, today}, latest.settings))});
+                 {decimal(due, due_count({&pr, learner, today}, latest.settings))});
 }
 
 constexpr std::size_t MOST_MISSED = 5;
@@ -366,10 +355,10 @@ int put_fact(const page& p, const fact& f)
     }};
     number_text left{};
     number_text right{};
-    const std::string_view l = number(left, f.left);
+    const std::string_view l = decimal(left, f.left);
     const std::string_view sign =
         SIGNS[static_cast<std::size_t>(f.kind)][static_cast<std::size_t>(p.style.glyphs)];
-    const std::string_view r = number(right, f.right);
+    const std::string_view r = decimal(right, f.right);
     put(p, l);
     put(p, sign);
     put(p, r);
@@ -414,7 +403,7 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
         pad(p, std::max(FACT_COLUMNS - put_fact(p, top[k]->key), 1));
         const int missed = top[k]->history.missed;
         put_template(p, missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times,
-                     {number(times, missed)});
+                     {decimal(times, missed)});
     }
 }
 
@@ -446,18 +435,11 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
     }
     put_template(p, REPORT_TEXTS.grid_title, marks, colours);
     put(p, "      ");
-    for (int right = 0; right <= size; ++right) {
-        number_text n{};
-        const std::string_view s = number(n, right);
-        pad(p, 3 - static_cast<int>(s.size()));
-        put(p, s);
-    }
+    for (int right = 0; right <= size; ++right)
+        put_number(p, right, 3);
     put(p, "\n");
     for (int left = 0; left <= size; ++left) {
-        number_text n{};
-        const std::string_view s = number(n, left);
-        pad(p, 6 - static_cast<int>(s.size()));
-        put(p, s);
+        put_number(p, left, 6);
         for (int right = 0; right <= size; ++right) {
             const fact f{left, op_kind::multiplication, right};
             pad(p, 3 - g.width);
@@ -488,7 +470,7 @@ void say_damaged_row(const record_voice& voice, const char* path, long long line
     number_text n{};
     write_template(voice.output, voice.err,
                    in_language(REPORT_TEXTS.damaged_row, chinese, voice.output.encoding),
-                   {voice.program, {}, path, number(n, line), {}});
+                   {voice.program, {}, path, decimal(n, line), {}});
     std::fflush(voice.err);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "drill/texts.h"
+#include "record/decimal.h"
 #include "record/record.h"
 
 namespace {
@@ -14,19 +15,8 @@ constexpr std::array<std::string_view, OP_KIND_COUNT> UTF8_SIGNS = {
 
 void put_number(csv_writer& w, long long value)
 {
-    std::array<char, 24> digits{};
-    std::size_t n = digits.size();
-    const bool negative = value < 0;
-    unsigned long long magnitude = negative
-        ? 0ULL - static_cast<unsigned long long>(value)
-        : static_cast<unsigned long long>(value);
-    do {
-        digits[--n] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        digits[--n] = '-';
-    put_bytes(w, {digits.data() + n, digits.size() - n});
+    number_text digits{};
+    put_bytes(w, decimal(digits, value));
 }
 
 void put_question(csv_writer& w, const question_entry& q)
