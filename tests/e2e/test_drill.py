@@ -228,6 +228,29 @@ class PipedDrill(unittest.TestCase):
             self.assertEqual(drill.output(), transcript(FIXED_QUESTIONS, [3] * 10))
 
 
+def locales_made(locales):
+    """A new folder, for LOCPATH, holding each (name, charmap) of locales
+    made by localedef from the sources of the name's language part, in the
+    target's byte order. Where localedef cannot, the test class is skipped
+    and the folder removed."""
+    folder = tempfile.mkdtemp(prefix="drill-locales-")
+    endian = "--big-endian" if target_is_big_endian() else "--little-endian"
+    for name, charmap in locales:
+        command = ["localedef", endian, "-i", name.split(".")[0], "-f", charmap,
+                   os.path.join(folder, name)]
+        try:
+            made = subprocess.run(command, capture_output=True, text=True)
+        except FileNotFoundError:
+            made = None
+        if made is None or made.returncode != 0:
+            shutil.rmtree(folder)
+            raise unittest.SkipTest(
+                f"localedef cannot make {name} from {charmap} here (the "
+                f"locales package has its sources): "
+                f"{made.stderr if made else 'no localedef'}")
+    return folder
+
+
 class LocalesOfTheirOwn(unittest.TestCase):
     """Installed locales whose names say no character set: glibc's plain
     zh_CN is GB2312, en_US Latin-1. Made for the test into a folder of its
@@ -238,21 +261,7 @@ class LocalesOfTheirOwn(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="drill-locales-")
-        endian = "--big-endian" if target_is_big_endian() else "--little-endian"
-        for name, charmap, _ in cls.LOCALES:
-            command = ["localedef", endian, "-i", name, "-f", charmap,
-                       os.path.join(cls.folder, name)]
-            try:
-                made = subprocess.run(command, capture_output=True, text=True)
-            except FileNotFoundError:
-                made = None
-            if made is None or made.returncode != 0:
-                shutil.rmtree(cls.folder)
-                raise unittest.SkipTest(
-                    f"localedef cannot make {name}.{charmap} here (the "
-                    f"locales package has its sources): "
-                    f"{made.stderr if made else 'no localedef'}")
+        cls.folder = locales_made((name, charmap) for name, charmap, _ in cls.LOCALES)
 
     @classmethod
     def tearDownClass(cls):

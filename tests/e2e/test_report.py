@@ -21,7 +21,7 @@ import unittest
 from drill_session import (DEADLINE, DRILL_FIXED, EMULATOR, Drill, answers_for,
                            program_command, questions_for_seed)
 from test_command_line import TRY_HELP, USAGE_ERROR, system_reason
-from test_drill import target_is_big_endian
+from test_drill import locales_made
 from test_record import gbk_names_convert
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
@@ -904,20 +904,7 @@ class LocalesOfTheirOwn(ReportTest):
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="drill-locales-")
-        endian = "--big-endian" if target_is_big_endian() else "--little-endian"
-        for name, charmap, _ in cls.LOCALES:
-            command = ["localedef", endian, "-i", name.split(".")[0], "-f", charmap,
-                       os.path.join(cls.folder, name)]
-            try:
-                made = subprocess.run(command, capture_output=True, text=True)
-            except FileNotFoundError:
-                made = None
-            if made is None or made.returncode != 0:
-                shutil.rmtree(cls.folder)
-                raise unittest.SkipTest(
-                    f"localedef cannot make {name} here: "
-                    f"{made.stderr if made else 'no localedef'}")
+        cls.folder = locales_made((name, charmap) for name, charmap, _ in cls.LOCALES)
 
     @classmethod
     def tearDownClass(cls):
