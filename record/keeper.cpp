@@ -208,6 +208,23 @@ void say_about_record(const record_voice& voice, const help_text& text,
     std::fflush(voice.err);
 }
 
+const char* record_path_or_default(const record_voice& voice, const char* path,
+                                   record_path& default_path, const help_text& cannot)
+{
+    if (path != nullptr)
+        return path;
+    const int error = default_record_path(default_path);
+    if (error == ENOENT) {
+        say_about_record(voice, HELP_TEXTS.no_home, {}, 0);
+        return nullptr;
+    }
+    if (error != 0) {
+        say_about_record(voice, cannot, default_path.data(), error);
+        return nullptr;
+    }
+    return default_path.data();
+}
+
 std::FILE* open_record_to_read_aloud(const record_voice& voice, const char* path,
                                      int& error)
 {
@@ -223,18 +240,11 @@ std::FILE* open_record_to_read_aloud(const record_voice& voice, const char* path
 bool open_practice_record(practice_record& r, const char* path)
 {
     local_time_now(r.context.started);
-    r.path = path;
+    r.path = record_path_or_default(r.voice, path, r.default_path,
+                                    HELP_TEXTS.cannot_open_record);
+    if (r.path == nullptr)
+        return false;
     if (path == nullptr) {
-        const int error = default_record_path(r.default_path);
-        if (error == ENOENT) {
-            say_about_record(r.voice, HELP_TEXTS.no_home, {}, 0);
-            return false;
-        }
-        r.path = r.default_path.data();
-        if (error != 0) {
-            say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
-            return false;
-        }
         if (const int e = make_record_folders(r.path)) {
             say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, e);
             return false;

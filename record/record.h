@@ -84,6 +84,12 @@ bool append_drill(practice_record& record);
 
 void close_practice_record(practice_record& record);
 
+// path, or where it is null the default record's path in default_path;
+// null, with why said on err (cannot: the text for a path that cannot be
+// worked out), if there is none.
+const char* record_path_or_default(const record_voice& voice, const char* path,
+                                   record_path& default_path, const help_text& cannot);
+
 // Opens the record at path to read it, saying on err what it waits for
 // when another program holds it; null with error set on failure.
 std::FILE* open_record_to_read_aloud(const record_voice& voice, const char* path,

@@ -560,18 +560,9 @@ int report_record(const char* path, const learner_name* learner,
                   const record_voice& voice, std::FILE* out)
 {
     record_path default_path{};
-    if (path == nullptr) {
-        const int error = default_record_path(default_path);
-        if (error == ENOENT) {
-            say_about_record(voice, HELP_TEXTS.no_home, {}, 0);
-            return EXIT_FAILURE;
-        }
-        path = default_path.data();
-        if (error != 0) {
-            say_about_record(voice, HELP_TEXTS.cannot_read_record, path, error);
-            return EXIT_FAILURE;
-        }
-    }
+    path = record_path_or_default(voice, path, default_path, HELP_TEXTS.cannot_read_record);
+    if (path == nullptr)
+        return EXIT_FAILURE;
     int error = 0;
     std::FILE* in = open_record_to_read_aloud(voice, path, error);
     if (in == nullptr) {
