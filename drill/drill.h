@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "drill/answer_input.h"
+#include "drill/kinds.h"
 #include "platform/console.h"
+#include "text/voice.h"
 
 inline constexpr int QUESTION_COUNT = 10;
 inline constexpr int MAX_ATTEMPTS = 3;
@@ -31,27 +33,13 @@ inline constexpr int RANGE_MAX = 1000;
 inline constexpr int DEFAULT_RANGE = 50;
 inline constexpr drill_settings DEFAULT_SETTINGS = {DEFAULT_RANGE, "+-"};
 
-// The kinds of sum, numbered as the signs are listed.
-enum class op_kind { addition, subtraction, multiplication, division };
-inline constexpr int OP_KIND_COUNT = 4;
-
 using question_text = std::array<char, QUESTION_TEXT_SIZE>;
 using question_log_slots = std::array<question_text, QUESTION_COUNT>;
-
-// A sum by its numbers and kind, as a record keeps it: 7 × 8 and 8 × 7
-// are two facts, and 42 ÷ 6 has 42 on the left.
-struct fact {
-    int left;
-    op_kind kind;
-    int right;
-
-    bool operator==(const fact&) const = default;
-};
 
 struct question {
     int left;
     int right;
-    op_kind op_index;  // the kind of sum
+    op_kind kind;
     int expected;
     question_text text;  // NUL-terminated, ends in a line feed
 };
@@ -102,11 +90,11 @@ struct question_source {
 struct drill_io {
     answer_stream in;  // the answers, and what reading them has found
     std::FILE* out;
-    std::FILE* err;  // where a failed read or write is said
-    console_output output;
+    // The program, the console's form of texts (out's too), and err,
+    // where a failed read or write is said.
+    voice speaker;
     generator gen;
     int (*read_key)();
-    const char* program;  // the name that begins what is said on err
     drill_observer observer;
     // Null: every question drawn as it comes, as without a record.
     const question_source* source = nullptr;
@@ -159,12 +147,6 @@ void plan_questions(const question_source& source, generator gen,
 // range that allows QUESTION_COUNT of them with these ops (0 if none does).
 long question_count(const drill_settings& settings);
 int smallest_range(std::string_view ops);
-
-// The kind a character of ops names, if it names one.
-std::optional<op_kind> kind_of(char op);
-
-// Whether ops names only kinds of sum, and at least one.
-bool valid_ops(std::string_view ops);
 
 // Puts q to the learner; returns the points earned: 10, 7, 5 or 0. The
 // answers are read on from where io.in stands.

@@ -1,7 +1,9 @@
+// A whole drill: its ten questions, asked as drawn or as planned, the
+// verdict, and the closing key.
 #include "drill/drill.h"
-#include "drill/messages.h"
-#include "drill/texts.h"
 #include "platform/stream.h"
+#include "text/voice.h"
+#include "text/write.h"
 
 namespace {
 
@@ -48,12 +50,12 @@ int run_drill(drill_io io, const drill_settings& settings)
     if (io.source == nullptr) {
         ask_questions(state, io, [&] {
             return make_question(state.question_log, state.question_no, io.gen,
-                                 settings, io.output.encoding);
+                                 settings, io.speaker.output.encoding);
         });
     } else {
         // Spaced, the ten are chosen together before the first is asked.
         std::array<question, QUESTION_COUNT> planned{};
-        plan_questions(*io.source, io.gen, settings, io.output.encoding,
+        plan_questions(*io.source, io.gen, settings, io.speaker.output.encoding,
                        state.question_log, planned);
         ask_questions(state, io, [&] {
             return planned[static_cast<std::size_t>(state.question_no)];
@@ -64,7 +66,7 @@ int run_drill(drill_io io, const drill_settings& settings)
     // With the output lost (a full disk, a closed pipe) the learner sees
     // nothing, so there is nothing to wait for; why is said at once.
     // A drill is kept in the record only once its verdict has been seen.
-    if (output_delivered(io.program, io.output, io.out, io.err)) {
+    if (output_delivered(io.speaker, io.out)) {
         if (io.observer.drill_ended != nullptr)
             io.observer.drill_ended(io.observer.context);
         io.read_key();

@@ -15,8 +15,8 @@ int draw_rand(void* /*context*/)
 drill_io standard_drill_io(const char* program)
 {
     stream_read_bytes(stdin);
-    return {{stdin}, stdout, stderr, open_console_output(), {draw_rand, nullptr},
-            read_key, program, {}};
+    return {{stdin}, stdout, {program, open_console_output(), stderr},
+            {draw_rand, nullptr}, read_key, {}};
 }
 
 int exit_status(const drill_io& io)

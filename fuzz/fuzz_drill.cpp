@@ -25,14 +25,14 @@
 #include <string>
 #include <string_view>
 
-#include "drill/command_line.h"
+#include "app/command_line.h"
 #include "drill/drill.h"
-#include "drill/texts.h"
+#include "text/drill_texts.h"
 #include "platform/utf8.h"
 #include "record/csv.h"
 #include "record/progress.h"
 #include "record/reader.h"
-#include "record/report.h"
+#include "report/report.h"
 #include "record/schedule.h"
 
 namespace {

@@ -1,10 +1,8 @@
 // The command line on Windows: the runtime's argv holds the arguments in
 // the ANSI code page, where a Chinese name or folder is lost outside a
 // Chinese system, so they are read again from the wide command line.
-#include <array>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 
 #include <windows.h>
 #include <shellapi.h>
@@ -12,8 +10,6 @@
 #include "platform/arguments.h"
 
 namespace {
-
-constexpr UINT GBK_CODE_PAGE = 936;
 
 int utf8_size(const wchar_t* wide)
 {
@@ -61,71 +57,4 @@ void use_wide_arguments(int& argc, char**& argv)
         return;
     argc = count;
     argv = arguments;
-}
-
-// The arguments are UTF-8 here, so this serves only a GBK text from
-// elsewhere. A GBK character of n bytes is at most n UTF-16 units and at
-// least n UTF-8 bytes, so a text longer than size never fits.
-long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
-{
-    std::array<wchar_t, 1024> wide{};
-    if (text.empty())
-        return 0;
-    if (text.size() > size || text.size() > wide.size())
-        return -1;
-    const int units = MultiByteToWideChar(GBK_CODE_PAGE, MB_ERR_INVALID_CHARS, text.data(),
-                                          static_cast<int>(text.size()), wide.data(),
-                                          static_cast<int>(wide.size()));
-    if (units <= 0)
-        return -1;
-    const std::size_t room = size < 4 * wide.size() ? size : 4 * wide.size();
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, out,
-                                          static_cast<int>(room), nullptr, nullptr);
-    return bytes > 0 ? bytes : -1;
-}
-
-namespace {
-
-// How many bytes the UTF-8 character that begins with lead takes (1 for a
-// byte that begins none, which the conversion then refuses).
-std::size_t utf8_length(unsigned char lead)
-{
-    if (lead >= 0xf0U)
-        return 4;
-    if (lead >= 0xe0U)
-        return 3;
-    return lead >= 0xc0U ? 2 : 1;
-}
-
-}  // namespace
-
-// A character at a time, so that one GBK lacks (a surrogate pair's too)
-// is one '?', as iconv makes it on POSIX; Windows' nearest look-alikes
-// are not taken for it.
-long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
-{
-    std::size_t written = 0;
-    while (!text.empty()) {
-        const std::size_t length = utf8_length(static_cast<unsigned char>(text[0]));
-        if (length > text.size())
-            return -1;
-        std::array<wchar_t, 2> wide{};
-        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                              static_cast<int>(length), wide.data(),
-                                              static_cast<int>(wide.size()));
-        if (units <= 0)
-            return -1;
-        std::array<char, 2> gbk{};
-        BOOL lacked = FALSE;
-        const int bytes = WideCharToMultiByte(GBK_CODE_PAGE, WC_NO_BEST_FIT_CHARS, wide.data(),
-                                              units, gbk.data(), static_cast<int>(gbk.size()),
-                                              "?", &lacked);
-        const std::size_t n = lacked || bytes <= 0 ? 1 : static_cast<std::size_t>(bytes);
-        if (written + n > size)
-            break;
-        std::memcpy(out + written, lacked || bytes <= 0 ? "?" : gbk.data(), n);
-        written += n;
-        text.remove_prefix(length);
-    }
-    return static_cast<long long>(written);
 }

@@ -11,16 +11,10 @@
 // ASCII (x and /), so that the question itself can be read.
 enum class text_encoding { gbk, utf8, gbk_ascii_signs };
 
-// The texts as bytes, through the stream like everything else; on POSIX
-// without taking its lock, since the program has one thread (MinGW's C
-// runtime declares no unlocked fwrite).
+// The texts as bytes, through the stream like everything else.
 inline void write_bytes(std::FILE* out, std::string_view text)
 {
-#ifdef _WIN32
     std::fwrite(text.data(), 1, text.size(), out);
-#else
-    fwrite_unlocked(text.data(), 1, text.size(), out);
-#endif
 }
 
 struct console_output {
@@ -46,12 +40,6 @@ bool messages_in_chinese();
 // errno value): in the user's language when translated is set and the
 // reason can be written in encoding, otherwise in English.
 const char* system_reason(int error, bool translated, text_encoding encoding);
-
-#ifdef _WIN32
-inline constexpr bool SLASH_QUESTION_IS_HELP = true;
-#else
-inline constexpr bool SLASH_QUESTION_IS_HELP = false;
-#endif
 
 // Waits for one key pressed from now on, straight from the console rather
 // than standard input, without echo or Enter, and leaves the console as it

@@ -1,8 +1,21 @@
 // The practice record's file: where it lives, and the few operations that
 // append to it without ever losing what it held. Paths are bytes as the
 // system takes them on POSIX, UTF-8 on Windows (made wide at each call).
-// Every failure is an errno value (RECORD_NOT_REGULAR aside), so that one
-// table of reasons serves both sides.
+// Every failure is an errno value (RECORD_NOT_REGULAR and RECORD_LOCKED
+// aside), so that one table of reasons serves both sides.
+//
+// An append goes: open_record_file, lock_record_file, record_file_named
+// (opened again while a rename has put another file there), then
+// read_record_file, append_record_file, sync_record_file and, on failure,
+// cut_record_file, all under with_signals_held; close_record_file last,
+// which lets the lock go. A read goes: open_record_to_read, the stream
+// read to its end, close_record_stream.
+//
+// Locks belong to the process and the file, not to a descriptor: on POSIX,
+// closing any descriptor of the file (a stream read through
+// open_record_to_read, another record_file of the same file) gives up
+// every lock the process holds on it. A caller holding the lock opens and
+// closes no other descriptor of the file until it lets the lock go.
 #pragma once
 
 #include <array>
@@ -43,7 +56,9 @@ int open_record_file(const char* path, record_file& file);
 // Opens path to read it as a stream, refusing anything but a regular file
 // without blocking on it. Null with error set on failure. It holds off any
 // rows going in until the stream is closed, and waits for those going in
-// now if wait is set (RECORD_LOCKED, if not).
+// now if wait is set (RECORD_LOCKED, if not). On a file system that keeps
+// no locks it reads without one; an append there fails instead, since two
+// drills' rows could mix, whereas a read meets at worst a torn row.
 std::FILE* open_record_to_read(const char* path, bool wait, int& error);
 
 // Closes a stream open_record_to_read gave, letting its lock go at once.
@@ -52,9 +67,10 @@ void close_record_stream(std::FILE* in);
 // Closes file; returns 0 or the error close reported.
 int close_record_file(record_file& file);
 
-// Takes the exclusive lock on the whole file (released by closing),
-// waiting for it if wait is set, then updates file.size. Returns 0,
-// RECORD_LOCKED (another program holds it and wait is not set) or errno.
+// Takes the exclusive lock on the whole file (released by closing this or
+// any other descriptor of the file), waiting for it if wait is set, then
+// updates file.size. Returns 0, RECORD_LOCKED (another program holds it
+// and wait is not set) or errno.
 int lock_record_file(record_file& file, bool wait);
 
 // Whether path still names the file that is open (device and inode, or
@@ -80,11 +96,3 @@ int cut_record_file(const record_file& file, long long size);
 // Runs work with the signals that would end or stop the program held
 // back, so that a drill's rows go in whole; they act once it returns.
 void with_signals_held(void (*work)(void* context), void* context);
-
-// The calendar time now, local, with its UTC offset to the second, as
-// 2026-12-23T09:30:05+08:00, NUL-terminated.
-using local_time_text = std::array<char, 32>;
-void local_time_now(local_time_text& text);
-
-// A monotonic clock in milliseconds, for how long an answer took.
-long long monotonic_ms();

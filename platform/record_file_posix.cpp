@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string_view>
 
 #include <fcntl.h>
@@ -84,9 +83,20 @@ bool is_folder(const char* path)
     return folder;
 }
 
-bool stat_regular(const struct stat& st)
+// Why a file of this kind is no record: a folder says so itself.
+int irregular_error(const struct stat& st)
 {
-    return S_ISREG(st.st_mode);
+    return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+}
+
+// Whatever the path names is looked at before it is opened: opening a
+// device may itself do something. 0 for a regular file or nothing.
+int refuse_irregular(const char* path)
+{
+    struct stat st {};
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode))
+        return irregular_error(st);
+    return 0;
 }
 
 // A write that meets the file-size limit fails with EFBIG, once SIGXFSZ
@@ -108,12 +118,10 @@ struct file_size_signal_ignored {
 // Opened without blocking (a FIFO put there since it was looked at must
 // not hang the drill), and never as standard input, output or error: with
 // one of those closed, the record would take its place, and the drill's
-// own text would go into it.
-int open_descriptor(const char* path, int creating)
+// own text would go into it. A descriptor, or -1 with errno set.
+int open_above_stderr(const char* path, int flags)
 {
-    const int fd = open(path, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY |
-                                  O_CLOEXEC | creating,
-                        0600);
+    const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0 || fd > STDERR_FILENO)
         return fd;
     const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -129,12 +137,35 @@ int checked_regular(int fd, struct stat& st)
 {
     if (fstat(fd, &st) != 0)
         return errno;
-    if (!stat_regular(st))
-        return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+    if (!S_ISREG(st.st_mode))
+        return irregular_error(st);
     const int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return errno;
     return 0;
+}
+
+// A lock of the given type (F_RDLCK, F_WRLCK) on the whole file, waited
+// for if wait is set. Returns 0, RECORD_LOCKED or errno.
+int lock_whole(int fd, short type, bool wait)
+{
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    while (fcntl(fd, wait ? F_SETLKW : F_SETLK, &whole) != 0) {
+        if (!wait && (errno == EAGAIN || errno == EACCES))
+            return RECORD_LOCKED;
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// A file system that keeps no locks (some network mounts) says so with
+// one of these.
+bool keeps_no_locks(int error)
+{
+    return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
 }
 
 int descriptor(const record_file& file)
@@ -175,79 +206,70 @@ int make_record_folders(const char* path)
     return 0;
 }
 
-int open_record_file(const char* path, record_file& file)
+namespace {
+
+// Opens path with flags, above standard error, as a regular file: 0 with
+// fd and st set, or the error with nothing left open.
+int open_regular(const char* path, int flags, int& fd, struct stat& st)
 {
-    // Whatever the path names is looked at before it is opened: opening a
-    // device may itself do something.
-    struct stat st {};
-    if (stat(path, &st) == 0 && !stat_regular(st))
-        return S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
-    bool created = false;
-    int fd = open_descriptor(path, 0);
-    if (fd < 0 && errno == ENOENT) {
-        fd = open_descriptor(path, O_CREAT | O_EXCL);
-        created = fd >= 0;
-        // Another drill created it first: open that one.
-        if (fd < 0 && errno == EEXIST)
-            fd = open_descriptor(path, 0);
-    }
+    fd = open_above_stderr(path, flags);
     if (fd < 0)
         return errno;
     if (const int error = checked_regular(fd, st)) {
         close(fd);
+        fd = -1;
         return error;
-    }
-    file = {fd, st.st_size};
-    if (created) {
-        if (const int error = sync_folder(folder_of(path))) {
-            close(fd);
-            file = {};
-            return error;
-        }
-    }
-    return 0;
-}
-
-namespace {
-
-// A shared lock, so that the rows a drill is appending are read whole or
-// not at all. A file system that keeps no locks is read without one.
-int lock_to_read(int fd, bool wait)
-{
-    struct flock whole {};
-    whole.l_type = F_RDLCK;
-    whole.l_whence = SEEK_SET;
-    while (fcntl(fd, wait ? F_SETLKW : F_SETLK, &whole) != 0) {
-        if (!wait && (errno == EAGAIN || errno == EACCES))
-            return RECORD_LOCKED;
-        if (errno != EINTR)
-            return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP ? 0 : errno;
     }
     return 0;
 }
 
 }  // namespace
 
+int open_record_file(const char* path, record_file& file)
+{
+    if (const int error = refuse_irregular(path))
+        return error;
+    constexpr int APPENDING = O_RDWR | O_APPEND;
+    struct stat st {};
+    int fd = -1;
+    bool created = false;
+    int error = open_regular(path, APPENDING, fd, st);
+    if (error == ENOENT) {
+        error = open_regular(path, APPENDING | O_CREAT | O_EXCL, fd, st);
+        created = error == 0;
+        // Another drill created it first: open that one.
+        if (error == EEXIST)
+            error = open_regular(path, APPENDING, fd, st);
+    }
+    if (error != 0)
+        return error;
+    file = {fd, st.st_size};
+    if (created) {
+        if (const int synced = sync_folder(folder_of(path))) {
+            close(fd);
+            file = {};
+            return synced;
+        }
+    }
+    return 0;
+}
+
+// A shared lock, so that the rows a drill is appending are read whole or
+// not at all. Where the file system keeps no locks the record is still
+// read: what a reader could meet there is a drill's rows half in, which
+// it passes over as a torn row, and the record is left as it is. (An
+// append there fails instead: two drills' rows could mix for good.)
 std::FILE* open_record_to_read(const char* path, bool wait, int& error)
 {
+    if ((error = refuse_irregular(path)) != 0)
+        return nullptr;
     struct stat st {};
-    if (stat(path, &st) == 0 && !stat_regular(st)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : RECORD_NOT_REGULAR;
+    int fd = -1;
+    if ((error = open_regular(path, O_RDONLY, fd, st)) != 0)
         return nullptr;
-    }
-    const int opened = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    int fd = opened;
-    if (fd >= 0 && fd <= STDERR_FILENO) {
-        fd = fcntl(opened, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-        close(opened);
-    }
-    if (fd < 0) {
-        error = errno;
-        return nullptr;
-    }
-    error = checked_regular(fd, st);
-    if (error == 0)
-        error = lock_to_read(fd, wait);
+    error = lock_whole(fd, F_RDLCK, wait);
+    if (keeps_no_locks(error))
+        error = 0;
     std::FILE* in = error == 0 ? fdopen(fd, "rb") : nullptr;
     if (in == nullptr) {
         if (error == 0)
@@ -274,15 +296,8 @@ int close_record_file(record_file& file)
 
 int lock_record_file(record_file& file, bool wait)
 {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    while (fcntl(descriptor(file), wait ? F_SETLKW : F_SETLK, &whole) != 0) {
-        if (!wait && (errno == EAGAIN || errno == EACCES))
-            return RECORD_LOCKED;
-        if (errno != EINTR)
-            return errno;
-    }
+    if (const int error = lock_whole(descriptor(file), F_WRLCK, wait))
+        return error;
     struct stat st {};
     if (fstat(descriptor(file), &st) != 0)
         return errno;
@@ -331,8 +346,10 @@ int sync_record_file(const record_file& file)
 
 int cut_record_file(const record_file& file, long long size)
 {
-    if (ftruncate(descriptor(file), size) != 0)
-        return errno;
+    while (ftruncate(descriptor(file), size) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
     return sync_record_file(file);
 }
 
@@ -349,33 +366,4 @@ void with_signals_held(void (*work)(void* context), void* context)
     sigprocmask(SIG_BLOCK, &all, &saved);
     work(context);
     sigprocmask(SIG_SETMASK, &saved, nullptr);
-}
-
-void local_time_now(local_time_text& text)
-{
-    const std::time_t now = std::time(nullptr);
-    struct tm local {};
-    localtime_r(&now, &local);
-    // %z would write +0800; the record writes +08:00, as ISO 8601's
-    // extended form does.
-    const std::size_t size =
-        std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%S", &local);
-    const long offset = local.tm_gmtoff;
-    const long minutes = (offset < 0 ? -offset : offset) / 60 % 6000;  // 99:59 at most
-    const std::array<char, 7> zone = {
-        offset < 0 ? '-' : '+',
-        static_cast<char>('0' + minutes / 600),
-        static_cast<char>('0' + minutes / 60 % 10),
-        ':',
-        static_cast<char>('0' + minutes % 60 / 10),
-        static_cast<char>('0' + minutes % 10),
-        '\0'};
-    std::memcpy(text.data() + size, zone.data(), zone.size());
-}
-
-long long monotonic_ms()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 
-
 #ifdef _WIN32
 
 #include <fcntl.h>
@@ -34,9 +33,11 @@ inline void stream_read_bytes(std::FILE* in)
 
 #include <poll.h>
 
-inline bool stream_at_end(std::FILE* in) { return feof_unlocked(in) != 0; }
-inline bool stream_failed(std::FILE* s) { return ferror_unlocked(s) != 0; }
-inline int stream_flush(std::FILE* out) { return fflush_unlocked(out); }
+// getc_unlocked and putc_unlocked are POSIX; the other calls are few (one
+// a question), and POSIX has no unlocked forms of them.
+inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
+inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
+inline int stream_flush(std::FILE* out) { return std::fflush(out); }
 
 // A descriptor that another program left non-blocking fails with EAGAIN
 // when nothing has been typed yet: wait for input rather than fail.

@@ -1,6 +1,6 @@
 // drill_fixed: the arithmetic drill with the generator left unseeded, so
 // every run asks the same ten questions in the same order.
-#include "drill/program.h"
+#include "app/program.h"
 
 int main(int argc, char** argv)
 {

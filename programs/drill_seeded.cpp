@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "drill/program.h"
+#include "app/program.h"
 
 int main(int argc, char** argv)
 {

@@ -15,6 +15,10 @@ inline constexpr std::string_view RECORD_HEADER =
     "points,seconds";
 inline constexpr std::size_t RECORD_FIELD_COUNT = 11;
 
+// The most signs -o may have in a drill kept in a record: each row holds
+// them, and a reader of the record takes no line past a length.
+inline constexpr std::size_t RECORD_OPS_MAX = 1000;
+
 // Where the bytes go: a file, or memory in the tests. false on failure.
 struct byte_sink {
     bool (*write)(void* context, const char* bytes, std::size_t size);

@@ -1,6 +1,8 @@
 #include "record/facts.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 // Days from civil dates and back, as in Howard Hinnant's "chrono-Compatible
 // Low-Level Date Algorithms": exact for every date of the proleptic
@@ -30,6 +32,65 @@ civil_date date_of(record_day day)
     const int m = month_index + (month_index < 10 ? 3 : -9);
     return {year_of_era + era * 400 + (m <= 2 ? 1 : 0), m, d};
 }
+
+namespace {
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool two_digits(std::string_view text, std::size_t at, int low, int high, int& value)
+{
+    if (!is_digit(text[at]) || !is_digit(text[at + 1]))
+        return false;
+    value = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return value >= low && value <= high;
+}
+
+bool is_leap(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+int days_in(int year, int month)
+{
+    constexpr std::array<int, 12> DAYS = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && is_leap(year) ? 29 : DAYS[static_cast<std::size_t>(month - 1)];
+}
+
+}  // namespace
+
+std::optional<record_day> started_day(std::string_view text)
+{
+    constexpr std::string_view FORM = "dddd-dd-ddTdd:dd:dd+dd:dd";
+    if (text.size() != FORM.size())
+        return std::nullopt;
+    // The digits are checked below, as the numbers they make.
+    constexpr std::array<std::size_t, 6> MARKS = {4, 7, 10, 13, 16, 22};
+    for (const std::size_t k : MARKS) {
+        if (text[k] != FORM[k])
+            return std::nullopt;
+    }
+    if (text[19] != '+' && text[19] != '-')
+        return std::nullopt;
+    int year = 0;
+    int century = 0;
+    int month = 0;
+    int day = 0;
+    int unused = 0;
+    if (!two_digits(text, 0, 0, 99, century) || !two_digits(text, 2, 0, 99, year) ||
+        !two_digits(text, 5, 1, 12, month) || !two_digits(text, 8, 1, 31, day) ||
+        !two_digits(text, 11, 0, 23, unused) || !two_digits(text, 14, 0, 59, unused) ||
+        !two_digits(text, 17, 0, 60, unused) || !two_digits(text, 20, 0, 23, unused) ||
+        !two_digits(text, 23, 0, 59, unused))
+        return std::nullopt;
+    year += century * 100;
+    if (day > days_in(year, month))
+        return std::nullopt;
+    return day_of(year, month, day);
+}
+
 
 void note_appearance(fact_history& h, int points, int tenths, record_day day,
                      long long row)
@@ -68,20 +129,4 @@ bool fact_allowed(const fact& f, const drill_settings& settings)
         return kind_of(op) == f.kind;
     });
     return chosen && numbers_allowed(f, settings.range);
-}
-
-bool numbers_allowed(const fact& f, int range)
-{
-    const long n = range;
-    const long a = f.left;
-    const long b = f.right;
-    if (a < 0 || b < 0)
-        return false;
-    switch (f.kind) {
-    case op_kind::addition: return a <= n && b <= n && a + b <= n;
-    case op_kind::subtraction: return a <= n && b <= a;
-    case op_kind::multiplication: return a <= n && b <= n;
-    case op_kind::division: return b >= 1 && b <= n && a % b == 0 && a / b <= n;
-    }
-    return false;
 }

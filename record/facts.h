@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "drill/drill.h"
 
@@ -18,6 +20,10 @@ struct civil_date {
     int day;
 };
 civil_date date_of(record_day day);
+
+// The date a drill's started gives, written as 2026-12-23T09:30:05+08:00;
+// nothing if it is not of that form, or names no date.
+std::optional<record_day> started_day(std::string_view started);
 
 // An appearance is fluent when it earned 10 points within 6.0 seconds.
 inline constexpr int FLUENT_TENTHS = 60;
@@ -55,5 +61,3 @@ fact_state state_of(const fact_history* history);
 // Whether settings could draw the fact: its kind chosen, its numbers
 // within the range by that kind's rules.
 bool fact_allowed(const fact& f, const drill_settings& settings);
-// Whether the fact's numbers are within range by its kind's rules.
-bool numbers_allowed(const fact& f, int range);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/arguments.h"
+#include "platform/charset.h"
 #include "platform/utf8.h"
 
 namespace {

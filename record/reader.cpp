@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "drill/command_line.h"
 #include "record/csv.h"
 
 // A row the drill writes: ops, the name (every byte a doubled quote at
@@ -181,54 +180,12 @@ bool number_between(std::string_view text, long long low, long long high,
     return value >= low && value <= high;
 }
 
-bool two_digits(std::string_view text, std::size_t at, int low, int high, int& value)
-{
-    if (!is_digit(text[at]) || !is_digit(text[at + 1]))
-        return false;
-    value = (text[at] - '0') * 10 + (text[at + 1] - '0');
-    return value >= low && value <= high;
-}
-
-bool is_leap(int year)
-{
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int days_in(int year, int month)
-{
-    constexpr std::array<int, 12> DAYS = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && is_leap(year) ? 29 : DAYS[static_cast<std::size_t>(month - 1)];
-}
-
-// 2026-12-23T09:30:05+08:00.
 bool read_started(std::string_view text, record_row& row)
 {
-    constexpr std::string_view FORM = "dddd-dd-ddTdd:dd:dd+dd:dd";
-    if (text.size() != FORM.size())
+    const std::optional<record_day> day = started_day(text);
+    if (!day)
         return false;
-    // The digits are checked below, as the numbers they make.
-    constexpr std::array<std::size_t, 6> MARKS = {4, 7, 10, 13, 16, 22};
-    for (const std::size_t k : MARKS) {
-        if (text[k] != FORM[k])
-            return false;
-    }
-    if (text[19] != '+' && text[19] != '-')
-        return false;
-    int year = 0;
-    int century = 0;
-    int month = 0;
-    int day = 0;
-    int unused = 0;
-    if (!two_digits(text, 0, 0, 99, century) || !two_digits(text, 2, 0, 99, year) ||
-        !two_digits(text, 5, 1, 12, month) || !two_digits(text, 8, 1, 31, day) ||
-        !two_digits(text, 11, 0, 23, unused) || !two_digits(text, 14, 0, 59, unused) ||
-        !two_digits(text, 17, 0, 60, unused) || !two_digits(text, 20, 0, 23, unused) ||
-        !two_digits(text, 23, 0, 59, unused))
-        return false;
-    year += century * 100;
-    if (day > days_in(year, month))
-        return false;
-    row.day = day_of(year, month, day);
+    row.day = *day;
     std::memcpy(row.started.data(), text.data(), text.size());
     row.started[text.size()] = '\0';
     return true;
@@ -311,33 +268,25 @@ bool take_signed(cursor& c, long long& value)
     return true;
 }
 
-// The sign between a question's numbers as the drill writes it, " + ",
-// " - ", " × " or " ÷ " (× and ÷ in UTF-8), looked at a byte at a time so
-// as to stop at the text's end.
+// The sign between a question's numbers as the drill writes it: a space,
+// the kind's sign in UTF-8 (" × "), a space. Compared a byte at a time:
+// the text ends in a byte that no sign holds, where the comparing stops.
 bool take_sign(cursor& c, op_kind& kind)
 {
-    const char* const at = c.at;
-    if (at[0] != ' ')
+    if (c.at[0] != ' ')
         return false;
-    std::size_t size = 3;
-    switch (at[1]) {
-    case '+': kind = op_kind::addition; break;
-    case '-': kind = op_kind::subtraction; break;
-    case '\xc3':
-        size = 4;
-        if (at[2] == '\x97')
-            kind = op_kind::multiplication;
-        else if (at[2] == '\xb7')
-            kind = op_kind::division;
-        else
-            return false;
-        break;
-    default: return false;
+    for (const kind_rule& rule : KINDS) {
+        const char* const sign = rule.sign.utf8;
+        std::size_t n = 0;
+        while (sign[n] != '\0' && c.at[1 + n] == sign[n])
+            ++n;
+        if (sign[n] == '\0' && c.at[1 + n] == ' ') {
+            kind = rule.kind;
+            c.at += n + 2;
+            return true;
+        }
     }
-    if (at[size - 1] != ' ')
-        return false;
-    c.at += size;
-    return true;
+    return false;
 }
 
 // A s B.

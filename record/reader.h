@@ -52,7 +52,7 @@ struct known_prefix {
     record_row row;                           // its first five fields
 };
 
-// Set up as record_reader reader{.in = file}.
+// Set up as record_reader reader{.in = file}: the rest starts empty.
 struct record_reader {
     std::FILE* in;
     long long line_no = 0;  // of the line last read; the header is line 1

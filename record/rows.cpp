@@ -3,15 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "drill/texts.h"
-#include "record/decimal.h"
 #include "record/record.h"
+#include "text/decimal.h"
 
 namespace {
-
-// The signs as a spreadsheet shows them, whatever the console showed.
-constexpr std::array<std::string_view, OP_KIND_COUNT> UTF8_SIGNS = {
-    " + ", " - ", " \u00d7 ", " \u00f7 "};
 
 void put_number(csv_writer& w, long long value)
 {
@@ -21,8 +16,11 @@ void put_number(csv_writer& w, long long value)
 
 void put_question(csv_writer& w, const question_entry& q)
 {
+    // The sign as a spreadsheet shows it, whatever the console showed.
     put_number(w, q.left);
-    put_bytes(w, UTF8_SIGNS[static_cast<std::size_t>(q.kind)]);
+    put_bytes(w, " ");
+    put_bytes(w, rule_of(q.kind).sign.utf8);
+    put_bytes(w, " ");
     put_number(w, q.right);
 }
 
@@ -45,10 +43,8 @@ void put_seconds(csv_writer& w, const question_entry& q)
 {
     if (q.attempt_count == 0)
         return;
-    const long long tenths = (q.answered_ms - q.shown_ms + 50) / 100;
-    put_number(w, tenths / 10);
-    put_bytes(w, ".");
-    put_number(w, tenths % 10);
+    tenths_text text{};
+    put_bytes(w, tenths_decimal(text, (q.answered_ms - q.shown_ms + 50) / 100));
 }
 
 void put_row(csv_writer& w, const drill_context& c, const question_entry& q,
@@ -96,7 +92,7 @@ void question_shown(void* context, const question& q)
 {
     practice_record& r = record_of(context);
     if (question_entry* entry = current(r))
-        *entry = {q.left, q.right, q.op_index, q.expected, {}, 0, 0,
+        *entry = {q.left, q.right, q.kind, q.expected, {}, 0, 0,
                   r.clock(), 0};
 }
 
@@ -121,7 +117,10 @@ void question_ended(void* context, int points)
 
 void drill_ended(void* context)
 {
-    append_drill(record_of(context));
+    practice_record& r = record_of(context);
+    append_drill(r);
+    if (r.calls.appended != nullptr)
+        r.calls.appended(r.calls.context, r);
 }
 
 }  // namespace

@@ -2,26 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/record_file.h"
+#include "platform/clock.h"
 
 namespace {
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// The number at the front of text, and the rest after the character that
-// ends it.
-int take_number(std::string_view& text)
-{
-    int value = 0;
-    std::size_t k = 0;
-    for (; k < text.size() && is_digit(text[k]) && value < 100000; ++k)
-        value = value * 10 + (text[k] - '0');
-    text.remove_prefix(k < text.size() ? k + 1 : k);
-    return value;
-}
 
 struct due_entry {
     fact key;
@@ -109,12 +92,11 @@ long long overdue_by(const fact_history& h, record_day today)
     return static_cast<long long>(today) - h.last_day - wait_of(h);
 }
 
+// The clock writes what the record's started holds; a clock past the year
+// 9999, which that cannot hold, is taken for the last day it can.
 record_day day_of_time(std::string_view local_time)
 {
-    const int year = take_number(local_time);
-    const int month = take_number(local_time);
-    const int day = take_number(local_time);
-    return day_of(year, month, day);
+    return started_day(local_time).value_or(day_of(9999, 12, 31));
 }
 
 record_day local_today()

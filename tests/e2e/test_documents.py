@@ -1061,6 +1061,64 @@ class ManualPagesFormatCleanly(unittest.TestCase):
                           if any(fault in line for fault in self.STYLE_FAULTS)]
                 self.assertEqual(faults, [])
 
+    def skip_without_man(self):
+        if not shutil.which("man"):
+            self.skipTest("man is not installed")
+
+    @staticmethod
+    def man(page, lang, width=80):
+        """man -l's (status, page as formatted, what it printed on stderr),
+        in lang alone: no LC_ALL or LC_* of the caller's to override it."""
+        proc = subprocess.run(["man", "-l", page], cwd=SOURCE, capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=DEADLINE,
+                              env={"PATH": os.environ["PATH"], "LANG": lang,
+                                   "MANWIDTH": str(width)})
+        return proc.returncode, decoded(proc.stdout), decoded(proc.stderr)
+
+    # What troff says of a character the device cannot draw.
+    MISSING_CHARACTER = re.compile(r"warning: .*special character '?u([0-9A-F]{4,6})'?")
+
+    def test_man_in_the_c_locale(self):
+        """In the C locale man formats for ASCII, and troff leaves out each
+        character that has no ASCII form, with a warning: the report's
+        marks gone from the example's grid and its bars from the scores,
+        and the warnings printed over the page in the pager. The English
+        page formats there without one. The Chinese page's own text cannot
+        be drawn there at all, so only its Chinese characters may be missing."""
+        self.skip_without_man()
+        for page, chinese_text in zip(MANUAL_PAGES, (False, True)):
+            with self.subTest(page=page):
+                status, _, errors = self.man(page, "C")
+                faults = []
+                for line in errors.splitlines():
+                    missing = self.MISSING_CHARACTER.search(line)
+                    if chinese_text and missing and unicodedata.east_asian_width(
+                            chr(int(missing.group(1), 16))) in "WF":
+                        continue
+                    faults.append(line)
+                self.assertEqual((status, faults), (0, []))
+
+    # Where a sentence goes on across a source line, the line's end is a
+    # space in the formatted page unless the source says otherwise (\c, or
+    # Ns after a macro); after Chinese punctuation that space is a gap in
+    # the text wherever it does not fall at the end of an output line.
+    CHINESE_PUNCTUATION_THEN_SPACE = re.compile(r"[。，、；：] ")
+
+    def test_no_space_after_chinese_punctuation(self):
+        """At the usual widths, and at one so wide that no paragraph wraps,
+        where every source line's end shows. Formatted for UTF-8 as in any
+        UTF-8 locale, so that no Chinese locale need be there."""
+        self.skip_without_man()
+        for width in (60, 80, 100, 1000):
+            with self.subTest(width=width):
+                status, text, errors = self.man(MANUAL_PAGES[1], ENGLISH, width)
+                self.assertEqual((status, errors), (0, ""))
+                faults = [f"line {number}: {line[max(0, gap.start() - 15):gap.end() + 15]}"
+                          for number, line in enumerate(text.split("\n"), 1)
+                          for gap in self.CHINESE_PUNCTUATION_THEN_SPACE.finditer(line)]
+                if faults:
+                    self.fail("a space after Chinese punctuation at\n" + "\n".join(faults))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "drill/drill.h"
-#include "drill/gbk_chars.h"
-#include "drill/help_texts.h"
-#include "drill/texts.h"
+#include "text/gbk_chars.h"
+#include "text/messages.h"
+#include "text/drill_texts.h"
 #include "tests/every_text.h"
 
 namespace {
@@ -36,14 +36,14 @@ void print_feedback_texts()
         print_text(utf8.*member, gbk.*member);
 }
 
-void print_help_texts()
+void print_messages()
 {
-    for (const auto member : EVERY_HELP_TEXT) {
-        const help_text& t = HELP_TEXTS.*member;
+    for (const auto member : EVERY_MESSAGE) {
+        const message_text& t = MESSAGES.*member;
         print_text(t.chinese.utf8, t.chinese.gbk);
     }
     for (const auto member : EVERY_REPORT_TEXT) {
-        const help_text& t = REPORT_TEXTS.*member;
+        const message_text& t = REPORT_TEXTS.*member;
         print_text(t.chinese.utf8, t.chinese.gbk);
     }
 }
@@ -82,7 +82,7 @@ int main()
         std::printf("char %x %02x%02x\n", static_cast<unsigned>(c.code_point),
                     static_cast<unsigned>(c.lead), static_cast<unsigned>(c.trail));
     print_feedback_texts();
-    print_help_texts();
+    print_messages();
     print_questions();
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

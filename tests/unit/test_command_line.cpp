@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "drill/command_line.h"
+#include "app/command_line.h"
 #include "platform/locale_environment.h"
 #include "memory_io.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "record/progress.h"
-#include "record/report.h"
+#include "report/report.h"
 #include "record_text.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "drill/encoded_text.h"
-#include "drill/help_texts.h"
-#include "drill/messages.h"
-#include "drill/texts.h"
+#include "text/encoded_text.h"
+#include "text/messages.h"
+#include "text/voice.h"
+#include "text/drill_texts.h"
 #include "memory_io.h"
 #include "tests/every_text.h"
 
@@ -45,15 +45,15 @@ TEST(Texts, FeedbackInEachEncodingAndGBKWhereTheConsoleHasNeither)
 
 TEST(Texts, HelpTextsInTheUsersLanguageAndTheConsolesEncoding)
 {
-    for (const auto member : EVERY_HELP_TEXT) {
-        const help_text& t = HELP_TEXTS.*member;
+    for (const auto member : EVERY_MESSAGE) {
+        const message_text& t = MESSAGES.*member;
         for (const text_encoding encoding : ALL_ENCODINGS)
             EXPECT_EQ(in_language(t, false, encoding), t.english);
         EXPECT_EQ(in_language(t, true, text_encoding::utf8), t.chinese.utf8);
         EXPECT_EQ(in_language(t, true, text_encoding::gbk), t.chinese.gbk);
         EXPECT_EQ(in_language(t, true, text_encoding::gbk_ascii_signs), t.chinese.gbk);
     }
-    EXPECT_EQ(hex(HELP_TEXTS.operand.chinese.gbk),
+    EXPECT_EQ(hex(MESSAGES.operand.chinese.gbk),
               "2570a3ba"              // %p：
               "b6e0d3e0b5c4b2cecafd"  // 多余的参数
               "a1b02576a1b10a");      // “%v”\n

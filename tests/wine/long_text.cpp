@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdio>
 
-#include "drill/encoded_text.h"
+#include "text/encoded_text.h"
 #include "platform/console.h"
 
 namespace {

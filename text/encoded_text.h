@@ -11,9 +11,9 @@
 #include <array>
 #include <cstddef>
 
-#include "drill/gbk_chars.h"
-#include "platform/utf8.h"
 #include "platform/console.h"
+#include "platform/utf8.h"
+#include "text/gbk_chars.h"
 
 struct encoded_text {
     const char* utf8;
@@ -54,13 +54,15 @@ struct gbk_conversion {
     bool complete = true;  // false if a character is not in GBK_CHARS
 };
 
-constexpr const gbk_char* gbk_char_of(char32_t code_point)
+// The row of the character in GBK_CHARS, or GBK_CHARS.size() if it has
+// none. An index rather than a pointer: a sanitizer's build does not take
+// a pointer's comparison with null for a constant expression.
+constexpr std::size_t gbk_row_of(char32_t code_point)
 {
-    for (const gbk_char& c : GBK_CHARS) {
-        if (c.code_point == code_point)
-            return &c;
-    }
-    return nullptr;
+    std::size_t row = 0;
+    while (row < GBK_CHARS.size() && GBK_CHARS[row].code_point != code_point)
+        ++row;
+    return row;
 }
 
 template <std::size_t N>
@@ -75,13 +77,13 @@ constexpr gbk_conversion<N> to_gbk(const std::array<char, N>& utf8)
             out.bytes[at++] = static_cast<char>(c.code_point);
             continue;
         }
-        const gbk_char* found = gbk_char_of(c.code_point);
-        if (found == nullptr) {
+        const std::size_t row = gbk_row_of(c.code_point);
+        if (row == GBK_CHARS.size()) {
             out.complete = false;
             continue;
         }
-        out.bytes[at++] = static_cast<char>(found->lead);
-        out.bytes[at++] = static_cast<char>(found->trail);
+        out.bytes[at++] = static_cast<char>(GBK_CHARS[row].lead);
+        out.bytes[at++] = static_cast<char>(GBK_CHARS[row].trail);
     }
     return out;
 }
@@ -92,7 +94,7 @@ consteval std::array<char, TEXT.bytes.size()> gbk_form()
     constexpr gbk_conversion<TEXT.bytes.size()> gbk = to_gbk(TEXT.bytes);
     static_assert(gbk.complete,
                   "a character of this text is missing from GBK_CHARS "
-                  "(drill/gbk_chars.h): add its row");
+                  "(text/gbk_chars.h): add its row");
     return gbk.bytes;
 }
 

@@ -1,5 +1,6 @@
-// The command line's text on POSIX systems: a name typed in a GB console
-// arrives in the locale's GB code, or in GBK where the drill speaks GBK.
+// GBK and UTF-8 on POSIX systems, through iconv: a name typed in a GB
+// console arrives in the locale's GB code, or in GBK where the drill
+// speaks GBK.
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -8,7 +9,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
-#include "platform/arguments.h"
+#include "platform/charset.h"
 #include "platform/locale_charset.h"
 
 namespace {

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "drill/help_texts.h"
-#include "drill/messages.h"
 #include "record/record.h"
 
 namespace {
+
+void end_with(practice_record& r, record_state state, int error)
+{
+    r.state = state;
+    r.error = error;
+}
 
 // A spreadsheet that keeps renaming a new file over the record could keep
 // the drill from ever finding the file still named; it gives up after
@@ -73,7 +77,8 @@ int lock_named_file(practice_record& r)
         // Another program holds it (a drill ending too, or a spreadsheet):
         // the learner is told what the wait is for.
         if (error == RECORD_LOCKED) {
-            say_about_record(r.voice, HELP_TEXTS.waiting_for_record, r.path, 0);
+            if (r.calls.waiting != nullptr)
+                r.calls.waiting(r.calls.context, r.path);
             error = lock_record_file(r.file, true);
         }
         if (error != 0)
@@ -161,131 +166,136 @@ bool undo_after_close(const practice_record& r, long long found,
 struct appending {
     practice_record* record;
     long long found;
-    bool cut;   // the file is as it was found, or holds the rows whole
-    int error;
 };
 
 // A write, flush or close that fails leaves the file cut back to the
-// length it was found at, so that it holds whole rows only.
+// length it was found at, so that it holds whole rows only; the state
+// says whether it could be.
 void append_locked(void* context)
 {
     appending& a = *static_cast<appending*>(context);
     practice_record& r = *a.record;
     long long end = a.found;
-    a.error = write_rows(r, end);
-    if (a.error != 0) {
-        a.cut = cut_record_file(r.file, a.found) == 0;
+    if (const int error = write_rows(r, end)) {
+        const bool cut = cut_record_file(r.file, a.found) == 0;
         close_record_file(r.file);
+        end_with(r, cut ? record_state::as_it_was : record_state::torn, error);
         return;
     }
-    a.error = close_record_file(r.file);
-    if (a.error != 0)
-        a.cut = undo_after_close(r, a.found, end);
+    if (const int error = close_record_file(r.file)) {
+        const bool cut = undo_after_close(r, a.found, end);
+        end_with(r, cut ? record_state::as_it_was : record_state::torn, error);
+        return;
+    }
+    end_with(r, record_state::appended, 0);
 }
 
-bool give_up(practice_record& r, const help_text& text, int error)
+// The error a failed read left, or EIO where it left none.
+int read_error()
 {
-    close_record_file(r.file);
-    say_about_record(r.voice, text, r.path, error);
-    r.failed = true;
-    return false;
+    return errno != 0 ? errno : EIO;
+}
+
+void lock_and_append(practice_record& r)
+{
+    if (const int error = lock_named_file(r)) {
+        close_record_file(r.file);
+        end_with(r, record_state::as_it_was, error);
+        return;
+    }
+    const head_state head = head_of(r.file);
+    if (head != head_state::record && head != head_state::empty) {
+        const int error = head == head_state::unreadable ? read_error() : 0;
+        close_record_file(r.file);
+        end_with(r, head == head_state::unreadable ? record_state::as_it_was
+                                                   : record_state::not_a_record,
+                 error);
+        return;
+    }
+    appending a{&r, r.file.size};
+    with_signals_held(append_locked, &a);
 }
 
 }  // namespace
 
-void say_about_record(const record_voice& voice, const help_text& text,
-         std::string_view path, int error)
-{
-    const bool chinese = messages_in_chinese();
-    const text_encoding encoding = voice.output.encoding;
-    const char* reason = "";
-    if (error == RECORD_NOT_REGULAR)
-        reason = in_language(HELP_TEXTS.not_regular_file, chinese, encoding);
-    else if (error != 0)
-        reason = system_reason(error, chinese, encoding);
-    write_template(voice.output, voice.err, in_language(text, chinese, encoding),
-                   {voice.program, {}, path, {}, reason});
-    std::fflush(voice.err);
-}
-
-const char* record_path_or_default(const record_voice& voice, const char* path,
-                                   record_path& default_path, const help_text& cannot)
+const char* record_path_or_default(const char* path, record_path& default_path,
+                                   int& error)
 {
     if (path != nullptr)
         return path;
-    const int error = default_record_path(default_path);
-    if (error == ENOENT) {
-        say_about_record(voice, HELP_TEXTS.no_home, {}, 0);
-        return nullptr;
-    }
-    if (error != 0) {
-        say_about_record(voice, cannot, default_path.data(), error);
-        return nullptr;
-    }
-    return default_path.data();
+    error = default_record_path(default_path);
+    return error == 0 ? default_path.data() : nullptr;
 }
 
-std::FILE* open_record_to_read_aloud(const record_voice& voice, const char* path,
-                                     int& error)
+std::FILE* open_record_to_read_waiting(const char* path, const record_calls& calls,
+                                       int& error)
 {
     std::FILE* in = open_record_to_read(path, false, error);
     if (in == nullptr && error == RECORD_LOCKED) {
-        say_about_record(voice, HELP_TEXTS.waiting_for_record, path, 0);
+        if (calls.waiting != nullptr)
+            calls.waiting(calls.context, path);
         in = open_record_to_read(path, true, error);
     }
     return in;
 }
 
-
-bool open_practice_record(practice_record& r, const char* path)
+void open_practice_record(practice_record& r, const char* path)
 {
     local_time_now(r.context.started);
-    r.path = record_path_or_default(r.voice, path, r.default_path,
-                                    HELP_TEXTS.cannot_open_record);
-    if (r.path == nullptr)
-        return false;
+    int error = 0;
+    r.path = record_path_or_default(path, r.default_path, error);
+    if (r.path == nullptr) {
+        r.path = r.default_path.data();
+        end_with(r, error == ENOENT ? record_state::no_home : record_state::unusable, error);
+        return;
+    }
     if (path == nullptr) {
-        if (const int e = make_record_folders(r.path)) {
-            say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, e);
-            return false;
+        if (const int made = make_record_folders(r.path)) {
+            end_with(r, record_state::unusable, made);
+            return;
         }
     }
-    if (const int error = open_record_file(r.path, r.file)) {
-        say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, error);
-        return false;
+    if (const int opened = open_record_file(r.path, r.file)) {
+        end_with(r, record_state::unusable, opened);
+        return;
     }
     const head_state head = head_of(r.file);
-    if (head == head_state::record || head == head_state::empty)
-        return true;
-    if (head == head_state::not_record)
-        say_about_record(r.voice, HELP_TEXTS.not_a_record, r.path, 0);
-    else
-        say_about_record(r.voice, HELP_TEXTS.cannot_open_record, r.path, errno != 0 ? errno : EIO);
+    if (head == head_state::record || head == head_state::empty) {
+        end_with(r, record_state::open, 0);
+        return;
+    }
+    error = head == head_state::unreadable ? read_error() : 0;
     close_record_file(r.file);
-    return false;
+    end_with(r, head == head_state::unreadable ? record_state::unusable
+                                               : record_state::not_a_record,
+             error);
 }
 
-bool append_drill(practice_record& r)
+void append_drill(practice_record& r)
 {
-    if (const int error = lock_named_file(r))
-        return give_up(r, HELP_TEXTS.cannot_append, error);
-    const head_state head = head_of(r.file);
-    if (head == head_state::not_record)
-        return give_up(r, HELP_TEXTS.not_a_record, 0);
-    if (head == head_state::unreadable)
-        return give_up(r, HELP_TEXTS.cannot_append, errno != 0 ? errno : EIO);
-    appending a{&r, r.file.size, true, 0};
-    with_signals_held(append_locked, &a);
-    if (a.error == 0)
-        return true;
-    say_about_record(r.voice, a.cut ? HELP_TEXTS.cannot_append : HELP_TEXTS.cannot_cut_back,
-        r.path, a.error);
-    r.failed = true;
-    return false;
+    if (r.state != record_state::open)
+        return;
+    lock_and_append(r);
 }
 
 void close_practice_record(practice_record& r)
 {
-    if (r.file.handle != -1)
-        close_record_file(r.file);
+    close_record_file(r.file);
+    if (r.state == record_state::open)
+        end_with(r, record_state::closed, 0);
+}
+
+bool drill_lost(const practice_record& r)
+{
+    switch (r.state) {
+    case record_state::closed:
+    case record_state::open:
+    case record_state::appended: return false;
+    case record_state::no_home:
+    case record_state::unusable:
+    case record_state::not_a_record:
+    case record_state::as_it_was:
+    case record_state::torn: break;
+    }
+    return true;
 }

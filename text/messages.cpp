@@ -1,10 +1,6 @@
-// The texts of --help, of usage errors and of failures, in English and in
-// Chinese, as templates: %p stands for the program's name, %o for an
-// option as it was spelt, %v for the value or argument complained of, %n
-// for a number.
-#include "drill/help_texts.h"
+#include "text/messages.h"
 
-constexpr help_texts HELP_TEXTS = {
+constexpr messages MESSAGES = {
     // usage
     {
         "Usage: %p [OPTION]...\n"
@@ -168,6 +164,11 @@ constexpr help_texts HELP_TEXTS = {
     {
         "%p: %v: %n damaged rows were skipped, the first of them line %l; the drill goes on\n",
         both_encodings<"%p：%v：有 %n 行已损坏，已跳过，第一个是第 %l 行；练习照常进行\n">(),
+    },
+    // damaged_row_reported
+    {
+        "%p: %v: line %l is damaged and was skipped; the rest is reported\n",
+        both_encodings<"%p：%v：第 %l 行已损坏，已跳过；其余照常报告\n">(),
     },
     // not_regular_file
     {

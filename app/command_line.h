@@ -9,11 +9,9 @@
 
 #include "drill/drill.h"
 #include "platform/console.h"
+#include "record/csv.h"
 #include "record/learner_name.h"
-
-// The most signs -o may have in a drill kept in a record: each row holds
-// them, and a reader of the record takes no line past a length.
-inline constexpr std::size_t RECORD_OPS_MAX = 1000;
+#include "text/voice.h"
 
 enum class program_action { drill, report, help, version, usage_error };
 
@@ -47,11 +45,9 @@ struct command_line {
 command_line parse_command_line(int argc, const char* const* argv,
                                 text_encoding encoding = text_encoding::gbk);
 
-// Carries out every action but the drill itself: the usage (help) or the
-// version on out, or a one-line complaint and a pointer to --help on err.
-// Returns the exit status: 1 when out could not take the answer, said on
-// err. The texts are Chinese where the user's language is, in the encoding
-// of the drill's own texts.
-int answer_command_line(const command_line& cmd, const char* program,
-                        const console_output& output, std::FILE* out,
-                        std::FILE* err);
+// Carries out the actions that need no record and no drill: the usage
+// (help) or the version on out, or a one-line complaint and a pointer to
+// --help said by v. Returns the exit status: 1 when out could not take
+// the answer, said by v. The texts are Chinese where the user's language
+// is, in the encoding of the drill's own texts.
+int answer_command_line(const command_line& cmd, const voice& v, std::FILE* out);

@@ -16,10 +16,14 @@ struct gbk_char {
 
 // In code point order, to make a character easy to look up by eye.
 inline constexpr std::array GBK_CHARS = std::to_array<gbk_char>({
+    {U'·', 0xa1, 0xa4},
     {U'×', 0xa1, 0xc1},
     {U'÷', 0xa1, 0xc2},
     {U'“', 0xa1, 0xb0},
     {U'”', 0xa1, 0xb1},
+    {U'■', 0xa1, 0xf6},
+    {U'○', 0xa1, 0xf0},
+    {U'●', 0xa1, 0xf1},
     {U'、', 0xa1, 0xa2},
     {U'。', 0xa1, 0xa3},
     {U'一', 0xd2, 0xbb},

@@ -1,22 +1,19 @@
 // The progress report, drawn in 80 columns with the characters the
 // console has, counting each wide or ambiguous character (Chinese, and the
 // marks and bars) as two columns, as CJK terminals show them.
-#include "record/report.h"
+#include "report/report.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include <cstddef>
 #include <string_view>
 #include <utility>
 
-#include "drill/messages.h"
-#include "platform/arguments.h"
 #include "platform/colour.h"
-#include "record/decimal.h"
-#include "record/report_texts.h"
 #include "record/schedule.h"
+#include "report/report_texts.h"
+#include "text/decimal.h"
+#include "text/write.h"
 
 namespace {
 
@@ -26,11 +23,19 @@ struct glyph_set {
     int width;                              // of each, in columns
 };
 
-// By fact_state: missed, new, learning, mastered.
+constexpr glyph_set glyphs_in(text_encoding encoding, int width)
+{
+    const report_marks& m = REPORT_MARKS;
+    return {encoding == text_encoding::utf8 ? UTF8_BAR : in_encoding(m.gbk_bar, encoding),
+            {in_encoding(m.missed, encoding), in_encoding(m.new_fact, encoding),
+             in_encoding(m.learning, encoding), in_encoding(m.mastered, encoding)},
+            width};
+}
+
+// By report_glyphs: utf8, gbk (in GB2312 too), ascii.
 constexpr std::array<glyph_set, 3> GLYPHS = {{
-    {"\u2588", {"\u00d7", "\u00b7", "\u25cb", "\u25cf"}, 2},
-    // GBK bytes, in GB2312 too: ■ × ・ ○ ●.
-    {"\xa1\xf6", {"\xa1\xc1", "\xa1\xa4", "\xa1\xf0", "\xa1\xf1"}, 2},
+    glyphs_in(text_encoding::utf8, 2),
+    glyphs_in(text_encoding::gbk, 2),
     {"#", {"x", ".", "o", "*"}, 1},
 }};
 
@@ -47,9 +52,11 @@ const glyph_set& glyphs_of(const report_style& style)
 struct page {
     const report_style& style;
     std::FILE* out;
+
+    text_out to() const { return {style.output, out, style.colour}; }
 };
 
-const char* text_of(const page& p, const help_text& text)
+const char* text_of(const page& p, const message_text& text)
 {
     return in_language(text, p.style.chinese, p.style.output.encoding);
 }
@@ -88,30 +95,18 @@ void pad(const page& p, int columns)
         put(p, " ");
 }
 
-// A template's %1 to %4 with values, the text in the console's form, each
-// value in its colour where one is given.
-void put_template(const page& p, const help_text& text,
-                  std::array<std::string_view, 4> values = {},
-                  std::array<report_colour, 4> colours = {})
+// A template of REPORT_TEXTS, its values written as its text is.
+void put_template(const page& p, const message_text& text,
+                  std::initializer_list<template_value> values = {})
 {
-    std::string_view t = text_of(p, text);
-    for (;;) {
-        const std::size_t mark = t.find('%');
-        put(p, {t.data(), std::min(mark, t.size())});
-        if (mark == std::string_view::npos || mark + 1 >= t.size())
-            return;
-        const int slot = t[mark + 1] - '1';
-        if (slot >= 0 && slot < 4) {
-            const auto k = static_cast<std::size_t>(slot);
-            const bool coloured = colours[k] != report_colour::plain;
-            if (coloured)
-                colour(p, colours[k]);
-            put(p, values[k]);
-            if (coloured)
-                colour(p, report_colour::plain);
-        }
-        t.remove_prefix(mark + 2);
-    }
+    write_template(p.to(), text_of(p, text), values);
+}
+
+// A value of a template, written as the template's own text.
+template_value value(char mark, std::string_view text,
+                     report_colour colour = report_colour::plain)
+{
+    return {mark, text, value_form::text, colour};
 }
 
 // value, right-aligned in width columns.
@@ -141,19 +136,9 @@ std::string_view date(date_text& text, record_day day)
     return {text.data(), 10};
 }
 
-// The learner's name in the console's encoding: where the command line's
-// values are UTF-8 (a UTF-8 console; Windows, whose console is given them
-// whole in any code page), it goes as they do; elsewhere as the GBK the
-// drill speaks there.
 void put_name(const page& p, const learner_name& name)
 {
-    if (arguments_encoding(p.style.output.encoding) == text_encoding::utf8) {
-        p.style.output.write_value(p.out, name.text());
-        return;
-    }
-    std::array<char, NAME_MAX_BYTES + 1> gbk{};
-    const long long size = utf8_to_gbk(name.text(), gbk.data(), gbk.size());
-    put(p, {gbk.data(), static_cast<std::size_t>(size < 0 ? 0 : size)});
+    write_template(p.to(), "%w", {{'w', name.text(), value_form::name}});
 }
 
 report_colour colour_of_score(int score)
@@ -169,12 +154,12 @@ void put_summary(const page& p, const learner_progress& l)
     number_text best{};
     date_text first{};
     date_text last{};
-    const help_text& text = l.drills == 1                ? REPORT_TEXTS.summary_one
+    const message_text& text = l.drills == 1                ? REPORT_TEXTS.summary_one
                             : l.first_day == l.last_day ? REPORT_TEXTS.summary_one_day
                                                         : REPORT_TEXTS.summary;
     put_template(p, text,
-                 {decimal(drills, l.drills), date(first, l.first_day),
-                  date(last, l.last_day), decimal(best, l.best)});
+                 {value('n', decimal(drills, l.drills)), value('f', date(first, l.first_day)),
+                  value('t', date(last, l.last_day)), value('b', decimal(best, l.best))});
 }
 
 // One bar a drill: a block for every five points. The score comes before
@@ -214,25 +199,6 @@ void put_cell(const page& p, std::string_view text, std::size_t column, bool lef
         pad(p, room);
 }
 
-const help_text& kind_name(std::size_t kind)
-{
-    constexpr std::array<const help_text*, OP_KIND_COUNT> NAMES = {
-        &REPORT_TEXTS.addition, &REPORT_TEXTS.subtraction,
-        &REPORT_TEXTS.multiplication, &REPORT_TEXTS.division};
-    return *NAMES[kind];
-}
-
-// Tenths of a second as 3.4.
-std::string_view tenths_text(std::array<char, 32>& text, int tenths)
-{
-    number_text whole{};
-    const std::string_view w = decimal(whole, tenths / 10);
-    std::memcpy(text.data(), w.data(), w.size());
-    text[w.size()] = '.';
-    text[w.size() + 1] = static_cast<char>('0' + tenths % 10);
-    return {text.data(), w.size() + 2};
-}
-
 void put_kinds(const page& p, const learner_progress& l)
 {
     put(p, "  ");
@@ -246,27 +212,26 @@ void put_kinds(const page& p, const learner_progress& l)
         if (kind.asked == 0)
             continue;
         number_text asked{};
-        number_text share{};
-        std::array<char, 32> share_text{};
+        std::array<char, 32> share{};
         const long long percent = (kind.right_at_once * 100 + kind.asked / 2) / kind.asked;
-        const std::string_view s = decimal(share, percent);
-        std::memcpy(share_text.data(), s.data(), s.size());
-        share_text[s.size()] = '%';
+        char* const share_end = put_decimal(share.data(), percent);
+        *share_end = '%';
         put(p, "  ");
-        put_cell(p, text_of(p, kind_name(k)), 0, true);
+        put_cell(p, text_of(p, KINDS[k].name), 0, true);
         put_cell(p, decimal(asked, kind.asked), 1, false);
-        put_cell(p, {share_text.data(), s.size() + 1}, 2, false);
+        put_cell(p, {share.data(), static_cast<std::size_t>(share_end + 1 - share.data())}, 2,
+                 false);
         const int median = median_tenths(kind);
         if (median < 0) {
             put_cell(p, "-", 3, false);
         } else {
             // The unit is part of the cell: "3.4 s", "3.4 秒".
-            std::array<char, 32> time{};
-            const std::string_view t = tenths_text(time, median);
+            tenths_text time{};
+            const std::string_view t = tenths_decimal(time, median);
             const char* unit = text_of(p, REPORT_TEXTS.seconds);
             const int width = width_of(t, p.style) + width_of(unit, p.style) - 2;
             pad(p, KIND_COLUMNS[3] - width);
-            put_template(p, REPORT_TEXTS.seconds, {t});
+            put_template(p, REPORT_TEXTS.seconds, {value('v', t)});
         }
         put(p, "\n");
     }
@@ -285,11 +250,10 @@ struct latest_settings {
 
 void latest_of(const learner_progress& l, latest_settings& latest)
 {
-    constexpr std::string_view SIGNS = "+-x/";
     std::size_t n = 0;
     for (std::size_t k = 0; k < OP_KIND_COUNT; ++k) {
         if (l.latest_kinds[k])
-            latest.ops[n++] = SIGNS[k];
+            latest.ops[n++] = KINDS[k].letters.front();
     }
     latest.settings = {l.latest_range, {latest.ops.data(), n}};
 }
@@ -323,18 +287,18 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
     const state_counts counts = count_states(pr, learner, latest.settings);
     number_text allowed{};
     put_template(p, REPORT_TEXTS.allowed,
-                 {decimal(allowed, question_count(latest.settings))});
+                 {value('n', decimal(allowed, question_count(latest.settings)))});
     std::array<number_text, 4> n{};
     const auto of = [&](fact_state s) {
         const auto k = static_cast<std::size_t>(s);
         return decimal(n[k], counts.by_state[k]);
     };
     put_template(p, REPORT_TEXTS.states,
-                 {of(fact_state::mastered), of(fact_state::learning),
-                  of(fact_state::missed), of(fact_state::new_fact)});
+                 {value('m', of(fact_state::mastered)), value('l', of(fact_state::learning)),
+                  value('x', of(fact_state::missed)), value('e', of(fact_state::new_fact))});
     number_text due{};
     put_template(p, REPORT_TEXTS.due_today,
-                 {decimal(due, due_count({&pr, learner, today}, latest.settings))});
+                 {value('n', decimal(due, due_count({&pr, learner, today}, latest.settings)))});
 }
 
 constexpr std::size_t MOST_MISSED = 5;
@@ -347,22 +311,21 @@ constexpr int FACT_COLUMNS = 18;
 // width.
 int put_fact(const page& p, const fact& f)
 {
-    constexpr std::array<std::array<std::string_view, 3>, OP_KIND_COUNT> SIGNS = {{
-        {" + ", " + ", " + "},
-        {" - ", " - ", " - "},
-        {" \u00d7 ", " \xa1\xc1 ", " x "},
-        {" \u00f7 ", " \xa1\xc2 ", " / "},
-    }};
+    const kind_rule& rule = rule_of(f.kind);
     number_text left{};
     number_text right{};
     const std::string_view l = decimal(left, f.left);
     const std::string_view sign =
-        SIGNS[static_cast<std::size_t>(f.kind)][static_cast<std::size_t>(p.style.glyphs)];
+        p.style.glyphs == report_glyphs::ascii  ? rule.ascii_sign
+        : p.style.glyphs == report_glyphs::utf8 ? rule.sign.utf8
+                                                : rule.sign.gbk;
     const std::string_view r = decimal(right, f.right);
     put(p, l);
+    put(p, " ");
     put(p, sign);
+    put(p, " ");
     put(p, r);
-    return width_of(l, p.style) + width_of(sign, p.style) + width_of(r, p.style);
+    return width_of(l, p.style) + width_of(sign, p.style) + 2 + width_of(r, p.style);
 }
 
 void put_most_missed(const page& p, const progress& pr, std::size_t learner)
@@ -403,7 +366,7 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
         pad(p, std::max(FACT_COLUMNS - put_fact(p, top[k]->key), 1));
         const int missed = top[k]->history.missed;
         put_template(p, missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times,
-                     {decimal(times, missed)});
+                     {value('n', decimal(times, missed))});
     }
 }
 
@@ -424,16 +387,13 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
     const glyph_set& g = glyphs_of(p.style);
     const int size = std::min(l.latest_range, GRID_MAX);
     // The legend's marks in the colours of the cells.
-    constexpr std::array<fact_state, 4> LEGEND = {
-        fact_state::mastered, fact_state::learning, fact_state::missed,
-        fact_state::new_fact};
-    std::array<std::string_view, 4> marks{};
-    std::array<report_colour, 4> colours{};
-    for (std::size_t k = 0; k < LEGEND.size(); ++k) {
-        marks[k] = g.marks[static_cast<std::size_t>(LEGEND[k])];
-        colours[k] = STATE_COLOURS[static_cast<std::size_t>(LEGEND[k])];
-    }
-    put_template(p, REPORT_TEXTS.grid_title, marks, colours);
+    const auto mark = [&](char letter, fact_state s) {
+        const auto k = static_cast<std::size_t>(s);
+        return value(letter, g.marks[k], STATE_COLOURS[k]);
+    };
+    put_template(p, REPORT_TEXTS.grid_title,
+                 {mark('m', fact_state::mastered), mark('l', fact_state::learning),
+                  mark('x', fact_state::missed), mark('e', fact_state::new_fact)});
     put(p, "      ");
     for (int right = 0; right <= size; ++right)
         put_number(p, right, 3);
@@ -464,58 +424,6 @@ void put_learner(const page& p, const progress& pr, std::size_t learner,
         put_grid(p, pr, learner, l);
 }
 
-void say_damaged_row(const record_voice& voice, const char* path, long long line)
-{
-    const bool chinese = messages_in_chinese();
-    number_text n{};
-    write_template(voice.output, voice.err,
-                   in_language(REPORT_TEXTS.damaged_row, chinese, voice.output.encoding),
-                   {voice.program, {}, path, decimal(n, line), {}});
-    std::fflush(voice.err);
-}
-
-// Reads the whole record into pr, saying on err what was passed over.
-// Every learner's progress, or only that of the learner given.
-int read_progress(std::FILE* in, const char* path, const record_voice& voice,
-                  const learner_name* learner, progress& pr)
-{
-    record_reader reader{.in = in};
-    switch (read_header(reader)) {
-    case header_check::record: break;
-    // An empty file is a record no drill has written to yet: the first
-    // drill gives it its header.
-    case header_check::empty: return EXIT_SUCCESS;
-    case header_check::unreadable:
-        say_about_record(voice, HELP_TEXTS.cannot_read_record, path,
-                         errno != 0 ? errno : EIO);
-        return EXIT_FAILURE;
-    case header_check::not_record:
-        say_about_record(voice, HELP_TEXTS.not_a_record, path, 0);
-        return EXIT_FAILURE;
-    }
-    record_row row{};
-    for (;;) {
-        switch (read_row(reader, row)) {
-        case row_result::row:
-            if (learner == nullptr || row.learner.text() == learner->text())
-                add_row(pr, row);
-            break;
-        case row_result::damaged: say_damaged_row(voice, path, reader.line_no); break;
-        case row_result::unreadable:
-            say_about_record(voice, HELP_TEXTS.cannot_read_record, path,
-                             errno != 0 ? errno : EIO);
-            return EXIT_FAILURE;
-        case row_result::end:
-            finish_progress(pr);
-            if (pr.out_of_memory) {
-                say_about_record(voice, HELP_TEXTS.cannot_read_record, path, ENOMEM);
-                return EXIT_FAILURE;
-            }
-            return EXIT_SUCCESS;
-        }
-    }
-}
-
 }  // namespace
 
 report_style report_style_for(const console_output& output, std::FILE* out)
@@ -539,12 +447,8 @@ void write_report(const progress& pr, const learner_name* learner,
                 return;
             }
         }
-        // The name, in the console's form, where the text has %1.
-        const std::string_view text = text_of(p, REPORT_TEXTS.no_drills);
-        const std::size_t mark = text.find("%1");
-        put(p, {text.data(), mark});
-        put_name(p, *learner);
-        put(p, {text.data() + mark + 2, text.size() - mark - 2});
+        put_template(p, REPORT_TEXTS.no_drills,
+                     {{'w', learner->text(), value_form::name}});
         return;
     }
     if (pr.learner_count == 0)
@@ -554,31 +458,4 @@ void write_report(const progress& pr, const learner_name* learner,
             put(p, "\n");
         put_learner(p, pr, k, today);
     }
-}
-
-int report_record(const char* path, const learner_name* learner,
-                  const record_voice& voice, std::FILE* out)
-{
-    record_path default_path{};
-    path = record_path_or_default(voice, path, default_path, HELP_TEXTS.cannot_read_record);
-    if (path == nullptr)
-        return EXIT_FAILURE;
-    int error = 0;
-    std::FILE* in = open_record_to_read_aloud(voice, path, error);
-    if (in == nullptr) {
-        say_about_record(voice, HELP_TEXTS.cannot_read_record, path, error);
-        return EXIT_FAILURE;
-    }
-    progress pr{};
-    const int status = read_progress(in, path, voice, learner, pr);
-    close_record_stream(in);
-    if (status == EXIT_SUCCESS) {
-        write_report(pr, learner, report_style_for(voice.output, out), local_today(), out);
-    }
-    free_progress(pr);
-    if (status != EXIT_SUCCESS)
-        return status;
-    return output_delivered(voice.program, voice.output, out, voice.err)
-               ? EXIT_SUCCESS
-               : EXIT_FAILURE;
 }

@@ -1,11 +1,14 @@
+// One question put to the learner: its three attempts and their points.
 #include <cerrno>
 #include <string_view>
 
 #include "drill/answer_input.h"
 #include "drill/drill.h"
-#include "drill/messages.h"
-#include "drill/texts.h"
 #include "platform/stream.h"
+#include "text/decimal.h"
+#include "text/drill_texts.h"
+#include "text/voice.h"
+#include "text/write.h"
 
 namespace {
 
@@ -18,12 +21,13 @@ bool answered_right(const question& q, drill_io& io)
     if (stream_flush(io.out) != 0 || stream_failed(io.out))
         return false;
     const bool failed_before = stream_failed(io.in.file);
-    const attempt entered = read_attempt(io.in, io.output.encoding);
+    const attempt entered = read_attempt(io.in, io.speaker.output.encoding);
     // Said once, as it happens, while errno still tells why; the remaining
     // attempts then fail at once, as at the end of the input.
-    if (!failed_before && stream_failed(io.in.file))
-        say_stream_failure(io.program, io.output, io.err,
-                           stream_failure::reading_input, errno);
+    if (!failed_before && stream_failed(io.in.file)) {
+        const int error = errno;
+        say(io.speaker, MESSAGES.cannot_read, {reason_value(io.speaker, error)});
+    }
     if (entered.read && io.observer.attempt_read != nullptr)
         io.observer.attempt_read(io.observer.context, entered);
     return entered.number && *entered.number == q.expected;
@@ -36,27 +40,27 @@ void write_question(const question& q, const drill_io& io)
 {
     std::string_view text = q.text.data();
     text.remove_suffix(1);  // the text ends in '\n'
-    write_text_line(io.output, io.out, text);
+    write_text_line(io.speaker.output, io.out, text);
     stream_putc('\n', io.out);
 }
 
 int put_to_learner(const question& q, drill_io& io)
 {
-    const drill_texts& texts = texts_for(io.output.encoding);
+    const drill_texts& texts = texts_for(io.speaker.output.encoding);
     write_question(q, io);
-    write_text_line(io.output, io.out, texts.enter_result);
+    write_text_line(io.speaker.output, io.out, texts.enter_result);
     if (io.observer.question_shown != nullptr)
         io.observer.question_shown(io.observer.context, q);
 
     for (std::size_t n = 0; n < ATTEMPT_POINTS.size(); ++n) {
         if (n > 0)
-            write_text_line(io.output, io.out, texts.wrong_try_again);
+            write_text_line(io.speaker.output, io.out, texts.wrong_try_again);
         if (answered_right(q, io)) {
-            write_text_line(io.output, io.out, texts.correct);
+            write_text_line(io.speaker.output, io.out, texts.correct);
             return ATTEMPT_POINTS[n];
         }
     }
-    io.output.write(io.out, texts.wrong_answer_is);
+    io.speaker.output.write(io.out, texts.wrong_answer_is);
     std::array<char, 16> result{};
     put_decimal(result.data(), q.expected);
     write_line(io.out, result.data());

@@ -1,6 +1,7 @@
-// The progress report: what a parent reads of a record, for one learner
-// or for each in order of first appearance. It is read once, as a stream;
-// nothing ever writes to the record.
+// The progress report drawn from a record's progress (record/scan.h reads
+// it): what a parent reads, for one learner or for each in order of first
+// appearance, in the console's language, encoding and colour. Call
+// report_style_for, then write_report.
 #pragma once
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include "platform/console.h"
 #include "record/learner_name.h"
 #include "record/progress.h"
-#include "record/record.h"
 
 // The characters the report is drawn with: bars and marks in UTF-8, their
 // GBK forms (in GB2312 too), or ASCII where the console has neither.
@@ -28,10 +28,3 @@ report_style report_style_for(const console_output& output, std::FILE* out);
 // read of the record, with the facts due on the day given as today.
 void write_report(const progress& p, const learner_name* learner,
                   const report_style& style, record_day today, std::FILE* out);
-
-// Reads the record at path (the default one where null) and writes its
-// report to out. Damaged rows are said on err, one line each, and passed
-// over. Returns the exit status: 1 when the record cannot be read or is
-// not a record, or out could not take the report.
-int report_record(const char* path, const learner_name* learner,
-                  const record_voice& voice, std::FILE* out);

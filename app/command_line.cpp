@@ -1,4 +1,4 @@
-#include "drill/command_line.h"
+#include "app/command_line.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,11 @@
 
 #include <getopt.h>
 
-#include "drill/help_texts.h"
-#include "drill/messages.h"
-#include "drill/texts.h"
+#include "platform/arguments.h"
+#include "text/decimal.h"
+#include "text/messages.h"
+#include "text/voice.h"
+#include "text/write.h"
 
 namespace {
 
@@ -227,25 +229,25 @@ struct reader {
     }
 };
 
-const help_text& complaint_text(usage_complaint complaint)
+const message_text& complaint_text(usage_complaint complaint)
 {
     switch (complaint) {
-    case usage_complaint::operand: return HELP_TEXTS.operand;
-    case usage_complaint::needs_value: return HELP_TEXTS.needs_value;
-    case usage_complaint::given_twice: return HELP_TEXTS.given_twice;
-    case usage_complaint::bad_range: return HELP_TEXTS.bad_range;
-    case usage_complaint::bad_ops: return HELP_TEXTS.bad_ops;
-    case usage_complaint::too_small: return HELP_TEXTS.too_small;
-    case usage_complaint::bad_learner: return HELP_TEXTS.bad_learner;
+    case usage_complaint::operand: return MESSAGES.operand;
+    case usage_complaint::needs_value: return MESSAGES.needs_value;
+    case usage_complaint::given_twice: return MESSAGES.given_twice;
+    case usage_complaint::bad_range: return MESSAGES.bad_range;
+    case usage_complaint::bad_ops: return MESSAGES.bad_ops;
+    case usage_complaint::too_small: return MESSAGES.too_small;
+    case usage_complaint::bad_learner: return MESSAGES.bad_learner;
     case usage_complaint::record_needs_learner:
-        return HELP_TEXTS.record_needs_learner;
-    case usage_complaint::ops_too_long: return HELP_TEXTS.ops_too_long;
+        return MESSAGES.record_needs_learner;
+    case usage_complaint::ops_too_long: return MESSAGES.ops_too_long;
     case usage_complaint::report_with_settings:
-        return HELP_TEXTS.report_with_settings;
+        return MESSAGES.report_with_settings;
     case usage_complaint::unknown_option:
     case usage_complaint::none: break;
     }
-    return HELP_TEXTS.unknown_option;
+    return MESSAGES.unknown_option;
 }
 
 }  // namespace
@@ -263,37 +265,29 @@ command_line parse_command_line(int argc, const char* const* argv,
     return r.cmd;
 }
 
-int answer_command_line(const command_line& cmd, const char* program,
-                        const console_output& output, std::FILE* out,
-                        std::FILE* err)
+int answer_command_line(const command_line& cmd, const voice& v, std::FILE* out)
 {
-    const bool chinese = messages_in_chinese();
-    const auto text = [&](const help_text& t) {
-        return in_language(t, chinese, output.encoding);
-    };
     switch (cmd.action) {
-    case program_action::help:
-        write_template(output, out, text(HELP_TEXTS.usage), {program, {}, {}, {}, {}});
-        return output_delivered(program, output, out, err) ? EXIT_SUCCESS
-                                                           : EXIT_FAILURE;
+    case program_action::help: {
+        const char* usage = in_language(MESSAGES.usage, messages_in_chinese(), v.output.encoding);
+        write_template({v.output, out}, usage, {{'p', v.program}});
+        return output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
     case program_action::version:
-        std::fputs(program, out);
+        std::fputs(v.program, out);
         std::fputs(" " DRILL_VERSION "\n", out);
-        return output_delivered(program, output, out, err) ? EXIT_SUCCESS
-                                                           : EXIT_FAILURE;
+        return output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;
     case program_action::usage_error:
     case program_action::drill:
     case program_action::report:
         break;
     }
     // Only the too-small complaint names a number.
-    std::array<char, 16> smallest{};
-    if (cmd.complaint == usage_complaint::too_small)
-        put_decimal(smallest.data(), smallest_range(cmd.settings.ops));
-    const template_values values = {program, cmd.option, cmd.value,
-                                    smallest.data(), {}};
-    write_template(output, err, text(complaint_text(cmd.complaint)), values);
-    write_template(output, err, text(HELP_TEXTS.try_help), values);
-    std::fflush(err);
+    number_text smallest{};
+    const std::string_view number = cmd.complaint == usage_complaint::too_small
+                                        ? decimal(smallest, smallest_range(cmd.settings.ops))
+                                        : std::string_view{};
+    say(v, complaint_text(cmd.complaint), {{'o', cmd.option}, {'v', cmd.value}, {'n', number}});
+    say(v, MESSAGES.try_help);
     return USAGE_ERROR;
 }

@@ -1,0 +1,73 @@
+#include "record/scan.h"
+
+#include <cerrno>
+
+#include "record/reader.h"
+
+namespace {
+
+// The error a failed read left, or EIO where it left none.
+int read_error()
+{
+    return errno != 0 ? errno : EIO;
+}
+
+bool wanted(const record_scan& scan, const record_row& row)
+{
+    return scan.learner == nullptr || row.learner.text() == scan.learner->text();
+}
+
+void note_damage(record_scan& scan, long long line)
+{
+    if (scan.damaged_rows++ == 0)
+        scan.first_damaged_line = line;
+    if (scan.damaged != nullptr)
+        scan.damaged(scan.context, line);
+}
+
+scan_result read_rows(record_reader& reader, record_scan& scan, progress& p)
+{
+    record_row row{};
+    for (;;) {
+        switch (read_row(reader, row)) {
+        case row_result::row:
+            if (wanted(scan, row))
+                add_row(p, row);
+            break;
+        case row_result::damaged: note_damage(scan, reader.line_no); break;
+        case row_result::unreadable: return {scan_outcome::unreadable, read_error()};
+        case row_result::end:
+            finish_progress(p);
+            if (p.out_of_memory)
+                return {scan_outcome::unreadable, ENOMEM};
+            return {scan_outcome::read, 0};
+        }
+    }
+}
+
+scan_result read_stream(std::FILE* in, record_scan& scan, progress& p)
+{
+    record_reader reader{.in = in};
+    switch (read_header(reader)) {
+    case header_check::record: return read_rows(reader, scan, p);
+    // An empty file is a record no drill has written to yet: the first
+    // drill gives it its header.
+    case header_check::empty: return {scan_outcome::read, 0};
+    case header_check::not_record: return {scan_outcome::not_a_record, 0};
+    case header_check::unreadable: break;
+    }
+    return {scan_outcome::unreadable, read_error()};
+}
+
+}  // namespace
+
+scan_result scan_record(const char* path, record_scan& scan, progress& p)
+{
+    int error = 0;
+    std::FILE* in = open_record_to_read_waiting(path, scan.calls, error);
+    if (in == nullptr)
+        return {scan_outcome::unreadable, error != 0 ? error : EIO};
+    const scan_result result = read_stream(in, scan, p);
+    close_record_stream(in);
+    return result;
+}

@@ -1,0 +1,49 @@
+#include "report/report_texts.h"
+
+constexpr report_texts REPORT_TEXTS = {
+    // no_drills
+    {"%w has no drills in the record yet.\n",
+     both_encodings<"记录里还没有%w的练习。\n">()},
+    // empty_record
+    {"The record holds no drills yet.\n",
+     both_encodings<"记录里还没有练习。\n">()},
+    // summary
+    {"  %n drills, from %f to %t; best score %b\n",
+     both_encodings<"  练习 %n 次，从 %f 到 %t；最高分 %b\n">()},
+    // summary_one_day
+    {"  %n drills, all on %f; best score %b\n",
+     both_encodings<"  练习 %n 次，都在 %f；最高分 %b\n">()},
+    // summary_one
+    {"  1 drill, on %f; score %b\n", both_encodings<"  练习 1 次，在 %f；得分 %b\n">()},
+    // last_drills
+    {"  The last drills:\n", both_encodings<"  最近的练习：\n">()},
+    // kind_column
+    {"Kind of sum", both_encodings<"题型">()},
+    // asked_column
+    {"asked", both_encodings<"题数">()},
+    // right_column
+    {"right at once", both_encodings<"一次答对">()},
+    // median_column
+    {"median time", both_encodings<"用时中位数">()},
+    // seconds
+    {"%v s", both_encodings<"%v 秒">()},
+    // allowed
+    {"  Facts the latest drill's settings allow: %n\n",
+     both_encodings<"  按最近一次练习的设置能出的题：%n 道\n">()},
+    // states
+    {"    %m mastered, %l learning, %x missed, %e new\n",
+     both_encodings<"    已掌握 %m，在学 %l，答错 %x，没做过 %e\n">()},
+    // due_today
+    {"    %n due for practice today\n", both_encodings<"    今天该复习：%n 道\n">()},
+    // missed_most
+    {"  Missed most often:\n", both_encodings<"  最常答错的题：\n">()},
+    // missed_none
+    {"  Missed most often: none\n", both_encodings<"  最常答错的题：没有\n">()},
+    // missed_once
+    {"once\n", both_encodings<"1 次\n">()},
+    // missed_times
+    {"%n times\n", both_encodings<"%n 次\n">()},
+    // grid_title
+    {"  Times tables: %m mastered  %l learning  %x missed  %e new\n",
+     both_encodings<"  乘法表：%m 已掌握  %l 在学  %x 答错  %e 没做过\n">()},
+};

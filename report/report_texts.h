@@ -1,0 +1,52 @@
+// The progress report's texts, in English and in Chinese, as templates of
+// text/write.h: each names the letters of its values. The marks and the
+// bar of the GBK console are texts too, so that their bytes are checked
+// as every text's are.
+#pragma once
+
+#include "text/encoded_text.h"
+#include "text/messages.h"
+
+struct report_texts {
+    message_text no_drills;      // %w: the learner
+    message_text empty_record;
+    // %n drills, from %f (the first day) to %t (the last); %b the best
+    message_text summary;
+    message_text summary_one_day;  // the same, all on one day (%f)
+    message_text summary_one;    // a single drill: its day (%f), its score (%b)
+    message_text last_drills;
+    message_text kind_column;
+    message_text asked_column;
+    message_text right_column;
+    message_text median_column;
+    message_text seconds;        // %v: a time
+    message_text allowed;        // %n: how many facts
+    // %m mastered, %l learning, %x missed, %e new: counts, or marks
+    message_text states;
+    message_text due_today;      // %n: how many of them
+    message_text missed_most;
+    message_text missed_none;
+    message_text missed_once;
+    message_text missed_times;   // %n: how often
+    message_text grid_title;     // the marks of the four states, as states
+};
+
+extern const report_texts REPORT_TEXTS;
+
+// The report's marks by fact_state (missed, new, learning, mastered), and
+// its bar, in both encodings. The UTF-8 bar is a full block, which GBK
+// lacks; GBK's is the black square.
+struct report_marks {
+    encoded_text missed;
+    encoded_text new_fact;
+    encoded_text learning;
+    encoded_text mastered;
+    encoded_text gbk_bar;
+};
+
+inline constexpr report_marks REPORT_MARKS = {
+    both_encodings<"×">(), both_encodings<"·">(), both_encodings<"○">(),
+    both_encodings<"●">(), both_encodings<"■">(),
+};
+
+inline constexpr const char* UTF8_BAR = "\u2588";
