@@ -87,7 +87,7 @@ inline constexpr std::array KINDS = std::to_array<kind_rule>({
      [](int a, int b) { return b == 0 ? 0 : a / b; }},
 });
 
-inline constexpr std::size_t OP_KIND_COUNT = KINDS.size();
+inline constexpr int OP_KIND_COUNT = static_cast<int>(KINDS.size());
 
 consteval bool kinds_in_order()
 {

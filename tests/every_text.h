@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "drill/kinds.h"
 #include "text/messages.h"
 #include "text/drill_texts.h"
 #include "report/report_texts.h"
@@ -27,9 +28,9 @@ inline constexpr std::array EVERY_MESSAGE = {
     &messages::cannot_cut_back, &messages::cannot_read_record,
     &messages::report_with_settings, &messages::waiting_for_record,
     &messages::damaged_row_skipped, &messages::damaged_rows_skipped,
-    &messages::not_regular_file};
+    &messages::damaged_row_reported, &messages::not_regular_file};
 static_assert(EVERY_MESSAGE.size() * sizeof(message_text) == sizeof(messages),
-              "a help text is left out");
+              "a message is left out");
 
 inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::no_drills,      &report_texts::empty_record,
@@ -37,13 +38,17 @@ inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::summary_one,    &report_texts::last_drills,
     &report_texts::kind_column,    &report_texts::asked_column,
     &report_texts::right_column,   &report_texts::median_column,
-    &report_texts::addition,       &report_texts::subtraction,
-    &report_texts::multiplication, &report_texts::division,
     &report_texts::seconds,        &report_texts::allowed,
     &report_texts::states,         &report_texts::due_today,
     &report_texts::missed_most,
     &report_texts::missed_none,    &report_texts::missed_once,
     &report_texts::missed_times,
-    &report_texts::grid_title,     &report_texts::damaged_row};
+    &report_texts::grid_title};
 static_assert(EVERY_REPORT_TEXT.size() * sizeof(message_text) == sizeof(report_texts),
               "a report text is left out");
+
+inline constexpr std::array EVERY_REPORT_MARK = {
+    &report_marks::missed, &report_marks::new_fact, &report_marks::learning,
+    &report_marks::mastered, &report_marks::gbk_bar};
+static_assert(EVERY_REPORT_MARK.size() * sizeof(encoded_text) == sizeof(report_marks),
+              "a report mark is left out");

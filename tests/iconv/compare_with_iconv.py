@@ -13,6 +13,11 @@ import sys
 
 SKIPPED = 77
 
+# Where GB2312, as iconv reads it, names the same bytes by another
+# character: A1A4, the middle dot, is U+00B7 in GBK and U+30FB in GB2312.
+# A GB2312 console shows the same dot.
+GB2312_NAMES = str.maketrans({"\u00b7": "\u30fb"})
+
 
 def iconv(utf8, charset):
     """The bytes iconv makes of utf8, or None if it cannot."""
@@ -52,7 +57,9 @@ def faults(rows, texts):
     checks += [(f"the text {utf8.decode()!r}", utf8, gbk) for utf8, gbk in texts]
     for what, utf8, gbk in checks:
         for charset in ("GBK", "GB2312"):
-            expected = iconv(utf8, charset)
+            named = utf8.decode().translate(GB2312_NAMES).encode() \
+                if charset == "GB2312" else utf8
+            expected = iconv(named, charset)
             if expected != gbk:
                 shown = expected.hex() if expected is not None else "nothing"
                 found.append(f"{what}: {gbk.hex()}, but iconv to {charset} "

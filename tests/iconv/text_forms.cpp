@@ -46,6 +46,14 @@ void print_messages()
         const message_text& t = REPORT_TEXTS.*member;
         print_text(t.chinese.utf8, t.chinese.gbk);
     }
+    for (const auto member : EVERY_REPORT_MARK) {
+        const encoded_text& t = REPORT_MARKS.*member;
+        print_text(t.utf8, t.gbk);
+    }
+    for (const kind_rule& kind : KINDS) {
+        print_text(kind.sign.utf8, kind.sign.gbk);
+        print_text(kind.name.chinese.utf8, kind.name.chinese.gbk);
+    }
 }
 
 // 7 + 5, 7 - 5, 7 × 5 and 42 ÷ 6 (the quotient 7, the divisor 5 % 50 + 1),

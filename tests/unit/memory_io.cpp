@@ -91,8 +91,9 @@ std::vector<int> script_of(const std::vector<std::array<int, 3>>& questions)
 memory_drill::memory_drill(std::vector<int> draws, std::string_view input,
                            text_encoding encoding)
     : streams(input), gen(std::move(draws)),
-      io_{{streams.in()}, streams.out(), streams.err(), {encoding, write_bytes},
-          gen.as_generator(), fake_read_key, "drill_fixed", {}}
+      io_{{streams.in()}, streams.out(),
+          {"drill_fixed", {encoding, write_bytes}, streams.err()},
+          gen.as_generator(), fake_read_key, {}}
 {
     last_key_reads = {};
     current_streams = &streams;

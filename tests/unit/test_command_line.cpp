@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/arguments.h"
 #include "platform/locale_environment.h"
 #include "memory_io.h"
 
@@ -404,9 +405,9 @@ struct answered {
 answered answer(std::vector<const char*> args)
 {
     memory_streams streams("");
-    const int status = answer_command_line(parse(std::move(args)), "drill_fixed",
-                                           UTF8_OUTPUT, streams.out(),
-                                           streams.err());
+    const int status = answer_command_line(parse(std::move(args)),
+                                           {"drill_fixed", UTF8_OUTPUT, streams.err()},
+                                           streams.out());
     return {status, streams.output(), streams.errors()};
 }
 
@@ -474,8 +475,8 @@ TEST(AnswerCommandLine, AnAnswerThatCannotBeWrittenIsAFailureSaidOnErr)
             std::FILE* full = std::fopen("/dev/full", "w");
             ASSERT_NE(full, nullptr);
             std::setvbuf(full, nullptr, buffering, BUFSIZ);
-            const int status = answer_command_line(parse({option}), "drill_fixed",
-                                                   UTF8_OUTPUT, full, streams.err());
+            const int status = answer_command_line(
+                parse({option}), {"drill_fixed", UTF8_OUTPUT, streams.err()}, full);
             EXPECT_EQ(status, EXIT_FAILURE) << option << ' ' << buffering;
             EXPECT_EQ(streams.errors(), "drill_fixed: cannot write to standard "
                                         "output: No space left on device\n")

@@ -210,8 +210,8 @@ TEST(FactsAllowed, JustTheFactsTheDrillCountsAndDraws)
         question_log_slots log{};
         for (int k = 0; k < 2000; ++k) {
             const question q = make_question(log, k % QUESTION_COUNT, gen, s);
-            ASSERT_TRUE(fact_allowed({q.left, q.op_index, q.right}, s))
-                << q.left << " " << static_cast<int>(q.op_index) << " " << q.right;
+            ASSERT_TRUE(fact_allowed({q.left, q.kind, q.right}, s))
+                << q.left << " " << static_cast<int>(q.kind) << " " << q.right;
         }
     }
 }

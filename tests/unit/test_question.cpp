@@ -99,8 +99,8 @@ TEST(MakeQuestion, TenFreshQuestionsInRangeForAnyGeneratorSequence)
             ASSERT_GE(q.expected, 0);
             ASSERT_LE(q.expected, DEFAULT_RANGE);
             ASSERT_EQ(q.expected,
-                      q.op_index == op_kind::addition ? q.left + q.right : q.left - q.right);
-            const char sign = q.op_index == op_kind::addition ? '+' : '-';
+                      q.kind == op_kind::addition ? q.left + q.right : q.left - q.right);
+            const char sign = q.kind == op_kind::addition ? '+' : '-';
             ASSERT_EQ(text_of(q.text), std::to_string(q.left) + " " + sign +
                                            " " + std::to_string(q.right) +
                                            " = \n");

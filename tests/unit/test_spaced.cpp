@@ -216,7 +216,7 @@ TEST(SpacedDrill, TheDueFactsTextsInTheConsolesEncoding)
             EXPECT_EQ(q.expected, expected);
             EXPECT_EQ(q.left, f.left);
             EXPECT_EQ(q.right, f.right);
-            EXPECT_EQ(q.op_index, f.kind);
+            EXPECT_EQ(q.kind, f.kind);
         }
     }
 }

@@ -5,10 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "text/decimal.h"
 #include "text/encoded_text.h"
 #include "text/messages.h"
 #include "text/voice.h"
 #include "text/drill_texts.h"
+#include "text/write.h"
 #include "memory_io.h"
 #include "tests/every_text.h"
 
@@ -138,8 +140,8 @@ TEST(WriteTemplate, TheConsoleIsHandedTheTextWholeBetweenTheMarks)
     const std::string text = "%p: " + wrong + "%v\n";
     memory_streams streams("");
     console_pieces.clear();
-    write_template({text_encoding::gbk, record_piece}, streams.out(), text,
-                   {"drill_fixed", {}, "-x", {}, {}});
+    write_template({{text_encoding::gbk, record_piece}, streams.out()}, text,
+                   {{'p', "drill_fixed"}, {'v', "-x"}});
     EXPECT_EQ(console_pieces, (std::vector<std::size_t>{0, 2 + wrong.size(), 1}));
     EXPECT_EQ(streams.output(), "drill_fixed: " + wrong + "-x\n");
 }
