@@ -23,7 +23,7 @@ civil_date date_of(record_day day);
 
 // The date a drill's started gives, written as 2026-12-23T09:30:05+08:00;
 // nothing if it is not of that form, or names no date.
-std::optional<record_day> started_day(std::string_view started);
+std::optional<record_day> started_day(std::string_view text);
 
 // An appearance is fluent when it earned 10 points within 6.0 seconds.
 inline constexpr int FLUENT_TENTHS = 60;

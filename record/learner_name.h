@@ -16,7 +16,7 @@ struct learner_name {
     std::array<char, NAME_MAX_BYTES + 1> utf8;  // NUL-terminated
     std::size_t size;
 
-    std::string_view text() const { return {utf8.data(), size}; }
+    [[nodiscard]] std::string_view text() const { return {utf8.data(), size}; }
 };
 
 // The name as the command line gave it, in encoding, made UTF-8; nothing

@@ -37,7 +37,7 @@ struct record_row {
 inline constexpr std::size_t RECORD_LINE_MAX = 8192;
 
 // The record is read a block at a time, and cut into lines in place.
-inline constexpr std::size_t RECORD_BLOCK_SIZE = 64 * 1024;
+inline constexpr std::size_t RECORD_BLOCK_SIZE = std::size_t{64} * 1024;
 static_assert(RECORD_BLOCK_SIZE >= 4 * (RECORD_LINE_MAX + 1),
               "a block holds a few of the longest lines");
 

@@ -53,7 +53,7 @@ struct page {
     const report_style& style;
     std::FILE* out;
 
-    text_out to() const { return {style.output, out, style.colour}; }
+    [[nodiscard]] text_out to() const { return {style.output, out, style.colour}; }
 };
 
 const char* text_of(const page& p, const message_text& text)
