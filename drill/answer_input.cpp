@@ -21,13 +21,29 @@ constexpr unit END = {unit_kind::end, 0};
 constexpr unit OTHER = {unit_kind::other, 0};
 constexpr unit SPACE = {unit_kind::space, 0};
 
+void note_end(answer_stream& in)
+{
+    in.ended = true;
+    in.failed = stream_failed(in.file);
+}
+
+// Every byte of the file comes through here: inline, as it is a byte at a
+// time.
+inline int file_byte(answer_stream& in)
+{
+    const int c = stream_getc(in.file);
+    if (c == EOF) [[unlikely]]
+        note_end(in);
+    return c;
+}
+
 // Every byte comes through these two, so that a byte given back is read
 // again before the file goes on.
 int next_byte(answer_stream& in)
 {
     if (in.held_count > 0)
         return in.held[--in.held_count];
-    return stream_getc(in.file);
+    return file_byte(in);
 }
 
 void give_back(answer_stream& in, int c)
@@ -185,7 +201,7 @@ struct input_start {
     bool has(std::size_t at, char expected)
     {
         if (at == count)
-            bytes[count++] = stream_getc(in.file);
+            bytes[count++] = file_byte(in);
         return bytes[at] == static_cast<unsigned char>(expected);
     }
 };
@@ -231,8 +247,7 @@ void discard_token(answer_stream& in, unit u)
 
 bool nothing_left(const answer_stream& in)
 {
-    return in.held_count == 0 &&
-           (stream_at_end(in.file) || stream_failed(in.file));
+    return in.held_count == 0 && in.ended;
 }
 
 }  // namespace

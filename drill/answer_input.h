@@ -27,6 +27,11 @@ struct answer_stream {
     // cut a character short. stdio promises only one byte of ungetc.
     std::array<int, 3> held{};
     std::size_t held_count = 0;
+    // Whether the file has given EOF, and whether that was a read error:
+    // it gives nothing more after it (stdio's indicators stay set), so the
+    // drill asks these rather than the stream at every attempt.
+    bool ended = false;
+    bool failed = false;
 };
 
 // An answer is one token: a run of characters up to white space (line ends

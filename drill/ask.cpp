@@ -20,11 +20,11 @@ bool answered_right(const question& q, drill_io& io)
 {
     if (stream_flush(io.out) != 0 || stream_failed(io.out))
         return false;
-    const bool failed_before = stream_failed(io.in.file);
+    const bool failed_before = io.in.failed;
     const attempt entered = read_attempt(io.in, io.speaker.output.encoding);
     // Said once, as it happens, while errno still tells why; the remaining
     // attempts then fail at once, as at the end of the input.
-    if (!failed_before && stream_failed(io.in.file)) {
+    if (!failed_before && io.in.failed) {
         const int error = errno;
         say(io.speaker, MESSAGES.cannot_read, {reason_value(io.speaker, error)});
     }

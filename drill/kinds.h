@@ -104,8 +104,28 @@ constexpr const kind_rule& rule_of(op_kind kind)
     return KINDS[static_cast<std::size_t>(kind)];
 }
 
+// Which kind each character names, made from KINDS' letters, so that a
+// question's drawing looks its kind up rather than searching: NO_KIND for
+// a character that names none.
+inline constexpr unsigned char NO_KIND = 0xff;
+inline constexpr std::array<unsigned char, 256> KIND_OF_CHAR = [] {
+    std::array<unsigned char, 256> of{};
+    of.fill(NO_KIND);
+    for (const kind_rule& rule : KINDS) {
+        for (const char c : rule.letters)
+            of[static_cast<unsigned char>(c)] = static_cast<unsigned char>(rule.kind);
+    }
+    return of;
+}();
+
 // The kind a character of ops names, if it names one.
-std::optional<op_kind> kind_of(char op);
+constexpr std::optional<op_kind> kind_of(char op)
+{
+    const unsigned char kind = KIND_OF_CHAR[static_cast<unsigned char>(op)];
+    if (kind == NO_KIND)
+        return std::nullopt;
+    return static_cast<op_kind>(kind);
+}
 
 // Whether ops names only kinds of sum, and at least one.
 bool valid_ops(std::string_view ops);

@@ -33,7 +33,6 @@ question draw_candidate(generator gen, const drill_settings& settings)
     q.kind = kind;
     q.left = f.left;
     q.right = f.right;
-    q.expected = rule.result(f.left, f.right);
     return q;
 }
 
@@ -81,8 +80,10 @@ question make_question(question_log_slots& question_log, int question_no,
 {
     for (;;) {
         question q = draw_candidate(gen, settings);
-        if (!rule_of(q.kind).allowed(q.left, q.right, settings.range))
+        const kind_rule& rule = rule_of(q.kind);
+        if (!rule.allowed(q.left, q.right, settings.range))
             continue;
+        q.expected = rule.result(q.left, q.right);
         format_text(q, encoding);
         const auto slot = static_cast<std::size_t>(question_no);
         question_log[slot] = q.text;

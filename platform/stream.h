@@ -12,7 +12,6 @@
 
 inline int stream_getc(std::FILE* in) { return _getc_nolock(in); }
 inline int stream_putc(int c, std::FILE* out) { return _putc_nolock(c, out); }
-inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
 inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 inline int stream_flush(std::FILE* out) { return std::fflush(out); }
 
@@ -35,7 +34,6 @@ inline void stream_read_bytes(std::FILE* in)
 
 // getc_unlocked and putc_unlocked are POSIX; the other calls are few (one
 // a question), and POSIX has no unlocked forms of them.
-inline bool stream_at_end(std::FILE* in) { return std::feof(in) != 0; }
 inline bool stream_failed(std::FILE* s) { return std::ferror(s) != 0; }
 inline int stream_flush(std::FILE* out) { return std::fflush(out); }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "drill/kinds.h"
 #include "text/messages.h"
@@ -13,7 +14,7 @@
 inline constexpr std::array EVERY_FEEDBACK_TEXT = {
     &drill_texts::enter_result, &drill_texts::correct,
     &drill_texts::wrong_try_again, &drill_texts::wrong_answer_is};
-static_assert(EVERY_FEEDBACK_TEXT.size() * sizeof(const char*) == sizeof(drill_texts),
+static_assert(EVERY_FEEDBACK_TEXT.size() * sizeof(std::string_view) == sizeof(drill_texts),
               "a feedback text is left out");
 
 inline constexpr std::array EVERY_MESSAGE = {

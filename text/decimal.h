@@ -5,37 +5,45 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 // Room for any long long, its sign included.
 using number_text = std::array<char, 24>;
 
-// value's digits, '-' before them if it is negative, at the end of text.
-constexpr std::string_view decimal(number_text& text, long long value)
+// The digits of magnitude at `at`, and the end: counted first, then
+// written in place from the last. The questions' numbers take the
+// narrower form, which is the cheaper.
+template <typename Unsigned>
+constexpr char* put_digits(char* at, Unsigned magnitude)
 {
-    std::size_t n = text.size();
-    const bool negative = value < 0;
-    unsigned long long magnitude =
-        negative ? 0ULL - static_cast<unsigned long long>(value)
-                 : static_cast<unsigned long long>(value);
-    do {
-        text[--n] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (negative)
-        text[--n] = '-';
-    return {text.data() + n, text.size() - n};
+    std::size_t count = 1;
+    for (Unsigned rest = magnitude / 10; rest != 0; rest /= 10)
+        ++count;
+    char* const end = at + count;
+    for (char* digit = end; digit != at; magnitude /= 10)
+        *--digit = static_cast<char>('0' + magnitude % 10);
+    return end;
 }
 
 // Writes value in decimal at `at`, as "%lld" would, and returns the end;
 // adds no NUL. Needs room for 20 characters.
-inline char* put_decimal(char* at, long long value)
+constexpr char* put_decimal(char* at, long long value)
 {
-    number_text text{};
-    const std::string_view digits = decimal(text, value);
-    std::memcpy(at, digits.data(), digits.size());
-    return at + digits.size();
+    const unsigned long long magnitude =
+        value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                  : static_cast<unsigned long long>(value);
+    if (value < 0)
+        *at++ = '-';
+    if (magnitude <= 0xffffffffULL)
+        return put_digits(at, static_cast<unsigned>(magnitude));
+    return put_digits(at, magnitude);
+}
+
+// value in decimal, held in text.
+constexpr std::string_view decimal(number_text& text, long long value)
+{
+    const char* const end = put_decimal(text.data(), value);
+    return {text.data(), static_cast<std::size_t>(end - text.data())};
 }
 
 // Room for tenths of any long long: its digits and the point.

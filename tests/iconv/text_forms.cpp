@@ -33,7 +33,7 @@ void print_feedback_texts()
     const drill_texts utf8 = texts_for(text_encoding::utf8);
     const drill_texts gbk = texts_for(text_encoding::gbk);
     for (const auto member : EVERY_FEEDBACK_TEXT)
-        print_text(utf8.*member, gbk.*member);
+        print_text((utf8.*member).data(), (gbk.*member).data());
 }
 
 void print_messages()

@@ -20,7 +20,7 @@ constexpr text_encoding ALL_ENCODINGS[] = {
     text_encoding::gbk, text_encoding::utf8, text_encoding::gbk_ascii_signs};
 
 struct text_case {
-    const char* drill_texts::*member;
+    std::string_view drill_texts::*member;
     const char* utf8;
     const char* gbk_hex;  // as the e2e tests and iconv have them too
 };
@@ -38,7 +38,7 @@ const text_case TEXT_CASES[] = {
 TEST(Texts, FeedbackInEachEncodingAndGBKWhereTheConsoleHasNeither)
 {
     for (const text_case& c : TEXT_CASES) {
-        EXPECT_STREQ(texts_for(text_encoding::utf8).*c.member, c.utf8);
+        EXPECT_STREQ((texts_for(text_encoding::utf8).*c.member).data(), c.utf8);
         EXPECT_EQ(hex(texts_for(text_encoding::gbk).*c.member), c.gbk_hex) << c.utf8;
         EXPECT_EQ(texts_for(text_encoding::gbk_ascii_signs).*c.member,
                   texts_for(text_encoding::gbk).*c.member) << c.utf8;
