@@ -226,8 +226,13 @@ void run_and_check(input_bytes answers, const drill_settings& settings,
 
     lcg gen;
     key_reads = 0;
-    const drill_io io = {{in}, out, stderr, {encoding, write_bytes},
-                         {draw_lcg, &gen}, fake_read_key, "fuzz_drill", {}, source};
+    const drill_io io = {{in},
+                         out,
+                         {"fuzz_drill", {encoding, write_bytes}, stderr},
+                         {draw_lcg, &gen},
+                         fake_read_key,
+                         {},
+                         source};
     const int score = run_drill(io, settings);
     std::fclose(out);
     std::fclose(in);
@@ -278,9 +283,8 @@ void check_answer(const command_line& cmd)
     std::FILE* err = fmemopen(errors.data(), errors.size() - 1, "w");
     if (out == nullptr || err == nullptr)
         std::abort();
-    const int status = answer_command_line(cmd, "drill_fixed",
-                                           {text_encoding::gbk, write_bytes},
-                                           out, err);
+    const int status = answer_command_line(
+        cmd, {"drill_fixed", {text_encoding::gbk, write_bytes}, err}, out);
     std::fclose(out);
     std::fclose(err);
     const bool complaint = cmd.action == program_action::usage_error;
