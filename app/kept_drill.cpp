@@ -50,7 +50,7 @@ int kept_drill(const command_line& cmd, drill_io io, void (*seed)())
     record.calls = record_calls_of(io.speaker);
     open_practice_record(record, cmd.record);
     if (record.state != record_state::open) {
-        say_not_opened(io.speaker, record);
+        say_record_state(io.speaker, record);
         return EXIT_FAILURE;
     }
     progress facts{};

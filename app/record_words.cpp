@@ -14,27 +14,27 @@ void say_waiting(const void* context, const char* path)
     say_about_record(voice_of(context), MESSAGES.waiting_for_record, path, 0);
 }
 
-// The words for each way a drill's rows did not go in; a drill whose
-// rows went in says nothing.
-void say_appended(const void* context, const practice_record& r)
+// The words for each state of a record that the user is to hear of: one
+// not opened, or a drill's rows that did not go in. None for a record
+// that is as it should be.
+const message_text* words_for(record_state state)
 {
-    const voice& v = voice_of(context);
-    switch (r.state) {
-    case record_state::not_a_record:
-        say_about_record(v, MESSAGES.not_a_record, r.path, 0);
-        break;
-    case record_state::as_it_was:
-        say_about_record(v, MESSAGES.cannot_append, r.path, r.error);
-        break;
-    case record_state::torn:
-        say_about_record(v, MESSAGES.cannot_cut_back, r.path, r.error);
-        break;
+    switch (state) {
+    case record_state::no_home: return &MESSAGES.no_home;
+    case record_state::unusable: return &MESSAGES.cannot_open_record;
+    case record_state::not_a_record: return &MESSAGES.not_a_record;
+    case record_state::as_it_was: return &MESSAGES.cannot_append;
+    case record_state::torn: return &MESSAGES.cannot_cut_back;
     case record_state::closed:
-    case record_state::no_home:
-    case record_state::unusable:
     case record_state::open:
     case record_state::appended: break;
     }
+    return nullptr;
+}
+
+void say_appended(const void* context, const practice_record& r)
+{
+    say_record_state(voice_of(context), r);
 }
 
 }  // namespace
@@ -56,22 +56,18 @@ record_calls record_calls_of(const voice& v)
     return {say_waiting, say_appended, &v};
 }
 
-void say_not_opened(const voice& v, const practice_record& r)
+void say_record_state(const voice& v, const practice_record& r)
 {
-    switch (r.state) {
-    case record_state::no_home: say(v, MESSAGES.no_home); break;
-    case record_state::not_a_record:
-        say_about_record(v, MESSAGES.not_a_record, r.path, 0);
-        break;
-    case record_state::unusable:
-        say_about_record(v, MESSAGES.cannot_open_record, r.path, r.error);
-        break;
-    case record_state::closed:
-    case record_state::open:
-    case record_state::appended:
-    case record_state::as_it_was:
-    case record_state::torn: break;
-    }
+    const message_text* words = words_for(r.state);
+    if (words == nullptr)
+        return;
+    // With no home there is no path to name; a file that is no record
+    // has no system reason.
+    if (r.state == record_state::no_home)
+        say(v, *words);
+    else
+        say_about_record(v, *words, r.path,
+                         r.state == record_state::not_a_record ? 0 : r.error);
 }
 
 void say_not_read(const voice& v, const char* path, const scan_result& result)

@@ -17,8 +17,10 @@ void say_about_record(const voice& v, const message_text& text,
 // is for, and what became of a drill's rows.
 record_calls record_calls_of(const voice& v);
 
-// Says why a record opened for a drill is not open.
-void say_not_opened(const voice& v, const practice_record& record);
+// Says what became of the record where the user is to hear of it: why
+// one opened for a drill is not open, or why a drill's rows did not go in.
+// Nothing for a record that is as it should be.
+void say_record_state(const voice& v, const practice_record& record);
 
 // Says why a record could not be read (unreadable, or not a record).
 void say_not_read(const voice& v, const char* path, const scan_result& result);
