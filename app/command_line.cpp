@@ -136,6 +136,13 @@ struct reader {
         cmd.learner = learner_name_of(use.value, names_in);
         if (!cmd.learner)
             return complain(usage_complaint::bad_learner, use.option, use.value);
+        switch (given_name_fault(*cmd.learner)) {
+        case name_fault::formula:
+            return complain(usage_complaint::formula_learner, use.option, use.value);
+        case name_fault::invisible:
+            return complain(usage_complaint::invisible_learner, use.option, use.value);
+        case name_fault::none: break;
+        }
         return true;
     }
 
@@ -239,6 +246,8 @@ const message_text& complaint_text(usage_complaint complaint)
     case usage_complaint::bad_ops: return MESSAGES.bad_ops;
     case usage_complaint::too_small: return MESSAGES.too_small;
     case usage_complaint::bad_learner: return MESSAGES.bad_learner;
+    case usage_complaint::formula_learner: return MESSAGES.formula_learner;
+    case usage_complaint::invisible_learner: return MESSAGES.invisible_learner;
     case usage_complaint::record_needs_learner:
         return MESSAGES.record_needs_learner;
     case usage_complaint::ops_too_long: return MESSAGES.ops_too_long;

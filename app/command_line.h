@@ -25,6 +25,8 @@ enum class usage_complaint {
     bad_ops,
     too_small,
     bad_learner,
+    formula_learner,
+    invisible_learner,
     record_needs_learner,
     ops_too_long,
     report_with_settings,

@@ -1,5 +1,6 @@
 #include "record/learner_name.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/charset.h"
@@ -25,6 +26,44 @@ bool is_space(char32_t c)
     return c == U' ' || c == 0xa0 || c == 0x3000;
 }
 
+struct code_range {
+    char32_t first;
+    char32_t last;
+};
+
+// Unicode's format characters (general category Cf, Unicode 15), and the
+// line and paragraph separators.
+constexpr std::array<code_range, 21> FORMAT_CHARACTERS = {{
+    {0x00ad, 0x00ad},   {0x0600, 0x0605},   {0x061c, 0x061c},
+    {0x06dd, 0x06dd},   {0x070f, 0x070f},   {0x0890, 0x0891},
+    {0x08e2, 0x08e2},   {0x180e, 0x180e},   {0x200b, 0x200f},
+    {0x2028, 0x202e},   {0x2060, 0x2064},   {0x2066, 0x206f},
+    {0xfeff, 0xfeff},   {0xfff9, 0xfffb},   {0x110bd, 0x110bd},
+    {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3},
+    {0x1d173, 0x1d17a}, {0xe0001, 0xe0001}, {0xe0020, 0xe007f},
+}};
+
+// Characters that show nothing by themselves: every space, the Hangul
+// fillers, the blank Braille pattern, and the combining marks and
+// variation selectors that only change the character before them.
+constexpr std::array<code_range, 17> BLANK_CHARACTERS = {{
+    {0x0020, 0x0020}, {0x00a0, 0x00a0}, {0x1680, 0x1680}, {0x2000, 0x200a},
+    {0x202f, 0x202f}, {0x205f, 0x205f}, {0x3000, 0x3000}, {0x115f, 0x1160},
+    {0x3164, 0x3164}, {0xffa0, 0xffa0}, {0x2800, 0x2800}, {0x0300, 0x036f},
+    {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff}, {0x20d0, 0x20ff}, {0xfe00, 0xfe0f},
+    {0xe0100, 0xe01ef},
+}};
+
+template <std::size_t N>
+bool in_ranges(const std::array<code_range, N>& ranges, char32_t c)
+{
+    for (const code_range& r : ranges) {
+        if (c >= r.first && c <= r.last)
+            return true;
+    }
+    return false;
+}
+
 bool well_formed(std::string_view utf8)
 {
     std::size_t characters = 0;
@@ -45,6 +84,23 @@ bool well_formed(std::string_view utf8)
 }
 
 }  // namespace
+
+name_fault given_name_fault(const learner_name& name)
+{
+    const std::string_view text = name.text();
+    constexpr std::string_view FORMULA_STARTS = "=+-@";
+    if (!text.empty() && FORMULA_STARTS.find(text.front()) != std::string_view::npos)
+        return name_fault::formula;
+    bool shows = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const utf8_char c = decode_utf8(text.data() + at, text.size() - at);
+        if (in_ranges(FORMAT_CHARACTERS, c.code_point))
+            return name_fault::invisible;
+        shows = shows || !in_ranges(BLANK_CHARACTERS, c.code_point);
+        at += c.length;
+    }
+    return shows ? name_fault::none : name_fault::invisible;
+}
 
 std::optional<learner_name> learner_name_of(std::string_view given,
                                             text_encoding encoding)

@@ -1,5 +1,7 @@
 // A learner's name as the record keeps it: 1 to 40 characters in UTF-8,
-// with no control character and no space at either end.
+// with no control character and no space at either end. A name given
+// for a new drill or a report must be more: nothing a spreadsheet takes
+// for a formula, nothing invisible (given_name_fault).
 #pragma once
 
 #include <array>
@@ -20,6 +22,22 @@ struct learner_name {
 };
 
 // The name as the command line gave it, in encoding, made UTF-8; nothing
-// if it is not a name, or not valid in encoding.
+// if it is not a name, or not valid in encoding. The record's rows are
+// read by this rule alone, so that names it once took still read.
 std::optional<learner_name> learner_name_of(std::string_view given,
                                             text_encoding encoding);
+
+enum class name_fault {
+    none,
+    // Begins with =, +, - or @: a spreadsheet that opens the record runs
+    // it as a formula (=cmd|' /C calc'!A0).
+    formula,
+    // Holds a format character (zero-width space, byte order mark, bidi
+    // controls, a soft hyphen), a line or paragraph separator, or nothing
+    // that shows: two names that look the same would be two learners.
+    invisible,
+};
+
+// What keeps a name, well formed, from being given for a drill or a
+// report.
+name_fault given_name_fault(const learner_name& name);

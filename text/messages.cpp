@@ -105,6 +105,16 @@ constexpr messages MESSAGES = {
         "%p: option '%o': '%v' is not a name: 1 to 40 characters, no control characters, no space at either end\n",
         both_encodings<"%p：选项“%o”：“%v”不能作名字：要 1 到 40 个字，不含控制字符，首尾不能是空格\n">(),
     },
+    // formula_learner
+    {
+        "%p: option '%o': '%v' is not a name: a name may not begin with =, +, - or @, which a spreadsheet runs as a formula\n",
+        both_encodings<"%p：选项“%o”：“%v”不能作名字：名字不能以 =、+、- 或 @ 开头，电子表格会把它当作公式\n">(),
+    },
+    // invisible_learner
+    {
+        "%p: option '%o': '%v' is not a name: it holds characters that do not show (zero-width, direction or line marks), or nothing that shows\n",
+        both_encodings<"%p：选项“%o”：“%v”不能作名字：里面有看不见的字符（零宽、方向或换行标记），或者没有看得见的字\n">(),
+    },
     // record_needs_learner
     {
         "%p: option '%o' keeps a learner's record: give --learner too\n",

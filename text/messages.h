@@ -27,6 +27,8 @@ struct messages {
     message_text cannot_read;   // %s: the system's reason
     message_text cannot_write;  // %s: the system's reason
     message_text bad_learner;
+    message_text formula_learner;    // a name a spreadsheet would run
+    message_text invisible_learner;  // a name with nothing, or more, unseen
     message_text record_needs_learner;
     message_text ops_too_long;  // with a learner
     message_text no_home;

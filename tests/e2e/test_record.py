@@ -597,7 +597,7 @@ class Rows(RecordTest):
         gbk = "小明丂".encode("gbk")  # 丂: 81 40, its second byte an @
         # (locale, the name as typed, as the record holds it)
         names = [
-            ("C", b"Ann Lee", "Ann Lee"), ("C", b"-x", "-x"),
+            ("C", b"Ann Lee", "Ann Lee"), ("C", b"Ann-Lee", "Ann-Lee"),
             ("C", gbk, "小明丂"), ("zh_CN.GBK", gbk, "小明丂"),
             ("zh_CN.GB18030", gbk, "小明丂"),
             ("zh_CN.UTF-8", "小明丂".encode(), "小明丂"),

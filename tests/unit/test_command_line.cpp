@@ -37,6 +37,8 @@ const char* name_of(usage_complaint complaint)
     case usage_complaint::bad_ops: return "bad_ops";
     case usage_complaint::too_small: return "too_small";
     case usage_complaint::bad_learner: return "bad_learner";
+    case usage_complaint::formula_learner: return "formula_learner";
+    case usage_complaint::invisible_learner: return "invisible_learner";
     case usage_complaint::record_needs_learner: return "record_needs_learner";
     case usage_complaint::ops_too_long: return "ops_too_long";
     case usage_complaint::report_with_settings: return "report_with_settings";
@@ -260,7 +262,10 @@ const std::vector<parse_case> LEARNERS = {
     {{"-l", "\"Ming\""}, kept("\"Ming\"")},
     {{"-l", FORTY.c_str()}, kept(FORTY)},
     {{"-l", FORTY_CHINESE.c_str()}, kept(FORTY_CHINESE)},
-    {{"-l", "-r"}, kept("-r")},
+    {{"-l", "-r"}, wrong(formula_learner, "-l", "-r")},
+    {{"-l", "Jose\u0301"}, kept("Jose\u0301")},
+    {{"-l", "\u2764\ufe0f"}, kept("\u2764\ufe0f")},
+    {{"-l", "Ming=1"}, kept("Ming=1")},
     {{"--record", "class.csv", "-l", "Ming"}, kept("Ming", "class.csv")},
     {{"-l", "Ming", "--record=/media/usb/class.csv"},
      kept("Ming", "/media/usb/class.csv")},
@@ -288,6 +293,19 @@ const std::vector<parse_case> BAD_LEARNERS = {
     {{"-l", "\xed\xa0\x80"}, wrong(bad_learner, "-l", "\xed\xa0\x80")},
     {{"-l", "\xe5\xb0"}, wrong(bad_learner, "-l", "\xe5\xb0")},
     {{"-l", "\xf4\x90\x80\x80"}, wrong(bad_learner, "-l", "\xf4\x90\x80\x80")},
+    // What a spreadsheet runs as a formula, or what does not show.
+    {{"-l", "=1+1"}, wrong(formula_learner, "-l", "=1+1")},
+    {{"-l", "=cmd|' /C calc'!A0"}, wrong(formula_learner, "-l", "=cmd|' /C calc'!A0")},
+    {{"--learner=+Ming"}, wrong(formula_learner, "--learner", "+Ming")},
+    {{"-l", "-Ming"}, wrong(formula_learner, "-l", "-Ming")},
+    {{"-l", "@Ming"}, wrong(formula_learner, "-l", "@Ming")},
+    {{"-l", "\u200bMing"}, wrong(invisible_learner, "-l", "\u200bMing")},
+    {{"-l", "Ming\ufeff"}, wrong(invisible_learner, "-l", "Ming\ufeff")},
+    {{"-l", "\u202eMing"}, wrong(invisible_learner, "-l", "\u202eMing")},
+    {{"-l", "Mi\u2028ng"}, wrong(invisible_learner, "-l", "Mi\u2028ng")},
+    {{"-l", "\u00ad"}, wrong(invisible_learner, "-l", "\u00ad")},
+    {{"-l", "\u3164"}, wrong(invisible_learner, "-l", "\u3164")},
+    {{"-l", "\u0301\u0301"}, wrong(invisible_learner, "-l", "\u0301\u0301")},
     {{"-l"}, wrong(needs_value, "-l", "")},
     {{"--record"}, wrong(needs_value, "--record", "")},
     {{"-l", "A", "--record="}, wrong(needs_value, "--record", "")},
