@@ -1,5 +1,5 @@
 // Colour for the progress report: only on a terminal, and never where
-// NO_COLOR is set. POSIX terminals take escape sequences; a Windows console
+// NO_COLOR is set; on POSIX, never where TERM is dumb. POSIX terminals take escape sequences; a Windows console
 // takes text attributes, given back as they were afterwards (its escape
 // sequence mode is a setting the program leaves alone).
 #pragma once

@@ -797,9 +797,11 @@ class Colour(ReportTest):
                 status, out, _ = self.report(["--report", "--record", SAMPLE], lang=lang)
                 self.assertEqual(status, 0)
                 self.assertNotIn(b"\x1b", out)
-        for value in ("1", "0", "no"):
-            with self.subTest(NO_COLOR=value):
-                shown = self.on_terminal({"NO_COLOR": value}, lang="C")
+        # A dumb terminal shows escape sequences as text.
+        for env in ({"NO_COLOR": "1"}, {"NO_COLOR": "0"}, {"NO_COLOR": "no"},
+                    {"TERM": "dumb"}):
+            with self.subTest(env=env):
+                shown = self.on_terminal(env, lang="C")
                 self.assertEqual(shown.replace(b"\r\n", b"\n"), expected_report("C"))
         with tempfile.TemporaryFile() as file:
             self.assertEqual(self.on_terminal({}, lang="C", stdout=file.fileno()), b"")
@@ -807,8 +809,8 @@ class Colour(ReportTest):
             self.assertEqual(file.read(), expected_report("C"))
 
     def test_on_a_terminal_each_line_ending_plain(self):
-        # An empty NO_COLOR is as good as none.
-        for env in ({}, {"NO_COLOR": ""}):
+        # An empty NO_COLOR is as good as none; any TERM but dumb has colour.
+        for env in ({}, {"NO_COLOR": ""}, {"TERM": "xterm-256color"}):
             for lang, form in (("zh_CN.UTF-8", "zh_CN.UTF-8"), ("zh_CN.GBK", "zh_CN.GBK"),
                                ("C", "C")):
                 with self.subTest(env=env, lang=lang):
