@@ -44,7 +44,8 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     progress p{};
     const scan_result result = scan_record(path, scan, p);
     if (result.outcome == scan_outcome::read)
-        write_report(p, learner, report_style_for(v.output, out), local_today(), out);
+        write_report(p, learner, report_style_for(v.output, out), local_today(), out,
+                     scan.rows_read == 0 ? scan.damaged_rows : 0);
     free_progress(p);
     if (result.outcome != scan_outcome::read) {
         say_not_read(v, path, result);

@@ -31,6 +31,7 @@ scan_result read_rows(record_reader& reader, record_scan& scan, progress& p)
     for (;;) {
         switch (read_row(reader, row)) {
         case row_result::row:
+            ++scan.rows_read;
             if (wanted(scan, row))
                 add_row(p, row);
             break;

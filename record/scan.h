@@ -22,6 +22,7 @@ struct record_scan {
     // null.
     void (*damaged)(void* context, long long line);
     void* context;
+    long long rows_read = 0;  // whole rows, anyone's
     long long damaged_rows = 0;
     long long first_damaged_line = 0;
 };

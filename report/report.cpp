@@ -437,9 +437,15 @@ report_style report_style_for(const console_output& output, std::FILE* out)
 }
 
 void write_report(const progress& pr, const learner_name* learner,
-                  const report_style& style, record_day today, std::FILE* out)
+                  const report_style& style, record_day today, std::FILE* out,
+                  long long all_damaged)
 {
     const page p{style, out};
+    if (all_damaged > 0) {
+        number_text n{};
+        put_template(p, REPORT_TEXTS.only_damaged, {{'n', decimal(n, all_damaged)}});
+        return;
+    }
     if (learner != nullptr) {
         for (std::size_t k = 0; k < pr.learner_count; ++k) {
             if (pr.learners[k].name.text() == learner->text()) {

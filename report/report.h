@@ -25,6 +25,9 @@ struct report_style {
 report_style report_style_for(const console_output& output, std::FILE* out);
 
 // Writes the report of learner (every learner where null) from what was
-// read of the record, with the facts due on the day given as today.
+// read of the record, with the facts due on the day given as today. A
+// record whose every row is damaged (all_damaged: how many; 0 for any
+// other) says so, rather than that it holds no drills.
 void write_report(const progress& p, const learner_name* learner,
-                  const report_style& style, record_day today, std::FILE* out);
+                  const report_style& style, record_day today, std::FILE* out,
+                  long long all_damaged = 0);

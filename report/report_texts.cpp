@@ -7,6 +7,9 @@ constexpr report_texts REPORT_TEXTS = {
     // empty_record
     {"The record holds no drills yet.\n",
      both_encodings<"记录里还没有练习。\n">()},
+    // only_damaged
+    {"No drill in the record can be read: all %n of its rows are damaged.\n",
+     both_encodings<"记录里没有能读的练习：%n 行全都已损坏。\n">()},
     // summary
     {"  %n drills, from %f to %t; best score %b\n",
      both_encodings<"  练习 %n 次，从 %f 到 %t；最高分 %b\n">()},

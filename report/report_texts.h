@@ -10,6 +10,7 @@
 struct report_texts {
     message_text no_drills;      // %w: the learner
     message_text empty_record;
+    message_text only_damaged;   // %n: the damaged rows, all there are
     // %n drills, from %f (the first day) to %t (the last); %b the best
     message_text summary;
     message_text summary_one_day;  // the same, all on one day (%f)

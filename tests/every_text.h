@@ -36,6 +36,7 @@ static_assert(EVERY_MESSAGE.size() * sizeof(message_text) == sizeof(messages),
 
 inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::no_drills,      &report_texts::empty_record,
+    &report_texts::only_damaged,
     &report_texts::summary,        &report_texts::summary_one_day,
     &report_texts::summary_one,    &report_texts::last_drills,
     &report_texts::kind_column,    &report_texts::asked_column,

@@ -569,6 +569,23 @@ class DamagedRows(ReportTest):
             with self.subTest(damage=what):
                 self.assert_passed_over([sample[0], line, *sample[1:10]], [3])
 
+    def test_a_record_of_only_damaged_rows_says_so(self):
+        # Not "no drills yet": the parent is to know the rows are there.
+        lines = [line for _, line in DAMAGED_ROWS[:3]]
+        name = "class record.csv"
+        self.record(record_of(lines), name)
+        said = {"C": b"No drill in the record can be read: all 3 of its rows "
+                     b"are damaged.\n",
+                "zh_CN.UTF-8": "记录里没有能读的练习：3 行全都已损坏。\n".encode()}
+        for lang, expected in said.items():
+            for learner in ([], ["--learner", "Ming"]):
+                with self.subTest(lang=lang, learner=learner):
+                    status, out, err = self.report(
+                        ["--report", "--record", name, *learner], lang=lang, cwd=self.root)
+                    self.assertEqual((status, out), (0, expected))
+                    self.assertEqual(err.decode(), "".join(
+                        self.WARNING[lang].format(path=name, n=n) for n in (2, 3, 4)))
+
     def test_odd_rows_are_read(self):
         out = self.report_of(record_of(ODD_ROWS))
         self.assertIn(b"\n  multiplication             5             80%         2.5 s\n",
