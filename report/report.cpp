@@ -331,6 +331,7 @@ int put_fact(const page& p, const fact& f)
 void put_most_missed(const page& p, const progress& pr, std::size_t learner)
 {
     // The most missed first; of two missed as often, the one asked last.
+    // A fact mastered since is not what a parent is to practise.
     std::array<const fact_slot*, MOST_MISSED> top{};
     std::size_t count = 0;
     const auto before = [](const fact_slot* a, const fact_slot* b) {
@@ -340,7 +341,7 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
     };
     for (const std::uint32_t slot_at : fact_slots_of(pr, learner)) {
         const fact_slot& slot = pr.facts[slot_at];
-        if (slot.history.missed == 0)
+        if (slot.history.missed == 0 || state_of(&slot.history) == fact_state::mastered)
             continue;
         if (count < MOST_MISSED) {
             top[count++] = &slot;

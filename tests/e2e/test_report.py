@@ -855,7 +855,7 @@ class Colour(ReportTest):
         self.assertEqual(len(painted), 36)
         self.assertEqual(sorted(m for _, m in painted),
                          sorted("●" * 7 + "○" * 2 + "×" + "·" * 26))
-        legend = text[text.index("\n  ", text.index("4 × 5")):text.index("\n     0 ")]
+        legend = text[text.index("\n  ", text.index("3 × 3")):text.index("\n     0 ")]
         self.assertEqual(len(re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", legend)), 4)
         for code, mark in painted + re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", legend):
             self.assertEqual(code, marks[mark], mark)

@@ -347,6 +347,29 @@ TEST(ProgressReport, AFactAskedOnlyUnderOtherSettingsIsNotCounted)
     EXPECT_EQ(report.substr(row_7 + 7 + 8 * 3, 3), "  *") << report;
 }
 
+TEST(ProgressReport, MissedMostOftenLeavesOutTheFactsMasteredSince)
+{
+    const std::string times = "10,x";
+    // 7 x 8 missed three times, then fluent on four days: mastered. 2 x 3
+    // missed once and not known yet.
+    std::string rows;
+    for (int k = 0; k < 3; ++k)
+        rows += record_line(started_on(DAY + k), "Ming", 1, "7 \u00d7 8", 0, "9.0", times);
+    for (int k = 3; k < 7; ++k)
+        rows += record_line(started_on(DAY + k), "Ming", 1, "7 \u00d7 8", 10, "2.5", times);
+    rows += record_line(started_on(DAY + 7), "Ming", 2, "2 \u00d7 3", 0, "9.0", times);
+    const record_progress p(rows);
+    ASSERT_EQ(state_of(history_of(p.get(), 0, {7, op_kind::multiplication, 8})),
+              fact_state::mastered);
+    const std::string report = report_of(p.get(), {false, report_glyphs::ascii, false,
+                                                   {text_encoding::utf8, write_bytes}},
+                                         DAY + 8);
+    EXPECT_NE(report.find("  Missed most often:\n    2 x 3             once\n  "),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("7 x 8            3 times"), std::string::npos) << report;
+}
+
 TEST(ProgressReport, TheFactsDueTodayOfEachLearnerUnderTheLatestSettings)
 {
     const std::string times = "10,x";
