@@ -43,9 +43,10 @@ void say_about_record(const voice& v, const message_text& text,
                       std::string_view path, int error)
 {
     template_value reason{'s', "", value_form::text};
-    if (error == RECORD_NOT_REGULAR)
-        reason.text = in_language(MESSAGES.not_regular_file, messages_in_chinese(),
-                                  v.output.encoding);
+    if (error == RECORD_NOT_REGULAR || error == RECORD_NO_LOCKS)
+        reason.text = in_language(error == RECORD_NOT_REGULAR ? MESSAGES.not_regular_file
+                                                              : MESSAGES.keeps_no_locks,
+                                  messages_in_chinese(), v.output.encoding);
     else if (error != 0)
         reason = reason_value(v, error);
     say(v, text, {{'v', path}, reason});

@@ -1,9 +1,12 @@
 // The practice record's file: where it lives, and the few operations that
 // append to it without ever losing what it held. Paths are bytes as the
 // system takes them on POSIX, UTF-8 on Windows (made wide at each call).
-// Every failure is an errno value (RECORD_NOT_REGULAR and RECORD_LOCKED
-// aside), so that one table of reasons serves both sides.
+// Every failure is an errno value (RECORD_NOT_REGULAR, RECORD_LOCKED and
+// RECORD_NO_LOCKS aside), so that one table of reasons serves both sides.
 //
+// A drill's record is opened before the first question with
+// open_record_file and check_record_locks: where the file system keeps no
+// locks, no drill may begin, since its rows could not be added safely.
 // An append goes: open_record_file, lock_record_file, record_file_named
 // (opened again while a rename has put another file there), then
 // read_record_file, append_record_file, sync_record_file and, on failure,
@@ -31,6 +34,8 @@ using record_path = std::array<char, RECORD_PATH_SIZE>;
 inline constexpr int RECORD_NOT_REGULAR = -1;
 // Nor this: another program holds the lock, and the caller did not wait.
 inline constexpr int RECORD_LOCKED = -2;
+// Nor this: the file system keeps no locks (some network mounts).
+inline constexpr int RECORD_NO_LOCKS = -3;
 
 struct record_file {
     std::intptr_t handle = -1;  // a descriptor, or a HANDLE
@@ -48,7 +53,8 @@ int default_record_path(record_path& path);
 int make_record_folders(const char* path);
 
 // Opens path to read and append, creating it (mode 0600) if it is missing
-// and flushing the folder that gained it, without ever blocking (a FIFO
+// and flushing the folder that gained it (a file it created and could not
+// flush the folder of is removed again), without ever blocking (a FIFO
 // given by mistake must not hang the drill); anything but a regular file
 // is refused with RECORD_NOT_REGULAR. Returns 0 or the error.
 int open_record_file(const char* path, record_file& file);
@@ -57,8 +63,9 @@ int open_record_file(const char* path, record_file& file);
 // without blocking on it. Null with error set on failure. It holds off any
 // rows going in until the stream is closed, and waits for those going in
 // now if wait is set (RECORD_LOCKED, if not). On a file system that keeps
-// no locks it reads without one; an append there fails instead, since two
-// drills' rows could mix, whereas a read meets at worst a torn row.
+// no locks it reads without one (check_record_locks keeps a drill from
+// beginning there), since a read meets at worst a torn row, whereas two
+// drills' appends could mix their rows.
 std::FILE* open_record_to_read(const char* path, bool wait, int& error);
 
 // Closes a stream open_record_to_read gave, letting its lock go at once.
@@ -66,6 +73,11 @@ void close_record_stream(std::FILE* in);
 
 // Closes file; returns 0 or the error close reported.
 int close_record_file(record_file& file);
+
+// Whether the file system keeps locks: 0 where it does (another program
+// holding one now shows that it does), RECORD_NO_LOCKS where it keeps
+// none, or errno. Holds no lock afterwards.
+int check_record_locks(const record_file& file);
 
 // Takes the exclusive lock on the whole file (released by closing this or
 // any other descriptor of the file), waiting for it if wait is set, then

@@ -245,7 +245,11 @@ int open_record_file(const char* path, record_file& file)
         return error;
     file = {fd, st.st_size};
     if (created) {
+        // A folder that may be written but not read (mode 0300) cannot be
+        // flushed: the new file goes again, so that the next try is
+        // refused the same way rather than finding it there.
         if (const int synced = sync_folder(folder_of(path))) {
+            unlink(path);
             close(fd);
             file = {};
             return synced;
@@ -257,8 +261,8 @@ int open_record_file(const char* path, record_file& file)
 // A shared lock, so that the rows a drill is appending are read whole or
 // not at all. Where the file system keeps no locks the record is still
 // read: what a reader could meet there is a drill's rows half in, which
-// it passes over as a torn row, and the record is left as it is. (An
-// append there fails instead: two drills' rows could mix for good.)
+// it passes over as a torn row, and the record is left as it is. (A drill
+// is refused there before its first question: check_record_locks.)
 std::FILE* open_record_to_read(const char* path, bool wait, int& error)
 {
     if ((error = refuse_irregular(path)) != 0)
@@ -292,6 +296,19 @@ int close_record_file(record_file& file)
     file = {};
     // The descriptor is gone either way; EINTR says nothing of the data.
     return error == EINTR ? 0 : error;
+}
+
+int check_record_locks(const record_file& file)
+{
+    const int fd = descriptor(file);
+    const int error = lock_whole(fd, F_WRLCK, false);
+    if (error == RECORD_LOCKED)
+        return 0;
+    if (keeps_no_locks(error))
+        return RECORD_NO_LOCKS;
+    if (error != 0)
+        return error;
+    return lock_whole(fd, F_UNLCK, false);
 }
 
 int lock_record_file(record_file& file, bool wait)

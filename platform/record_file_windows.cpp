@@ -398,6 +398,13 @@ int close_record_file(record_file& file)
     return CloseHandle(handle) ? 0 : last_errno();
 }
 
+// Every file system Windows opens a record on keeps LockFileEx's locks,
+// network shares included.
+int check_record_locks(const record_file& /*file*/)
+{
+    return 0;
+}
+
 int lock_record_file(record_file& file, bool wait)
 {
     HANDLE handle = handle_of(file);

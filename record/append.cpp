@@ -261,7 +261,10 @@ void open_practice_record(practice_record& r, const char* path)
     }
     const head_state head = head_of(r.file);
     if (head == head_state::record || head == head_state::empty) {
-        end_with(r, record_state::open, 0);
+        const int locks = check_record_locks(r.file);
+        if (locks != 0)
+            close_record_file(r.file);
+        end_with(r, locks == 0 ? record_state::open : record_state::unusable, locks);
         return;
     }
     error = head == head_state::unreadable ? read_error() : 0;

@@ -185,4 +185,9 @@ constexpr messages MESSAGES = {
         "not a regular file",
         both_encodings<"不是普通文件">(),
     },
+    // keeps_no_locks
+    {
+        "its file system keeps no locks, so a drill's rows could mix with another's; keep the record on another disk",
+        both_encodings<"它所在的文件系统不支持文件锁，两次练习的记录可能混在一起；请把记录放在别的磁盘上">(),
+    },
 };

@@ -43,6 +43,7 @@ struct messages {
     message_text damaged_rows_skipped;  // %n how many, %l the first one's line
     message_text damaged_row_reported;  // in a report: %l its line
     message_text not_regular_file;    // a reason
+    message_text keeps_no_locks;      // a reason
 };
 
 extern const messages MESSAGES;

@@ -26,6 +26,7 @@ from test_command_line import (CLOSED_STDOUT, TRY_HELP, USAGE_ERROR, reasons_for
                                system_reason)
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
+NO_LOCKS_LIBRARY = os.environ["DRILL_NO_LOCKS_LIBRARY"]
 
 BOM = b"\xef\xbb\xbf"
 HEADER = (b"started,learner,program,range,ops,question_no,question,answer,"
@@ -411,6 +412,10 @@ RECORD_STATES = [
      errno.EACCES, True),
     ("in a folder it may not write in", _locked_folder(0o555, "records"),
      "refused", errno.EACCES, True),
+    # The new record could not be made to last: refused the same way every
+    # time, with no empty record left behind for the next try to take.
+    ("in a folder it may write in but not read", _locked_folder(0o300, "records"),
+     "refused", errno.EACCES, True),
     ("the default record's folders where it may not write",
      _locked_folder(0o555, "state"), "refused", errno.EACCES, True),
     ("in a folder that is a file", _under_a_file, "refused", errno.ENOTDIR, False),
@@ -484,6 +489,35 @@ class RecordStates(RecordTest):
             self.assertEqual(os.read(fd, 4096), b"")
         except BlockingIOError:
             pass  # nobody ever wrote
+
+
+class NoLocks(RecordTest):
+    def test_a_drill_is_refused_before_its_first_question_and_a_report_reads(self):
+        # As on a network mount that keeps no locks: two drills' rows
+        # could mix, so none begins; a report writes nothing, and reads.
+        record = self.place.path("record.csv")
+        kept = NEW_RECORD + earlier_rows()
+        write(record, kept)
+        no_locks = {"LD_PRELOAD": NO_LOCKS_LIBRARY}
+        for lang, reason in (
+                ("C", b"its file system keeps no locks, so a drill's rows could mix "
+                      b"with another's; keep the record on another disk\n"),
+                ("zh_CN.UTF-8", "它所在的文件系统不支持文件锁，两次练习的记录可能混在一起；"
+                                "请把记录放在别的磁盘上\n".encode())):
+            if not locale_installed(lang):
+                continue
+            with self.subTest(lang=lang):
+                status, out, err = self.run_drill(
+                    ["-l", "Ann", "--record", record],
+                    answers_for(FIXED_QUESTIONS, SOME_MISSED), lang=lang, env=no_locks)
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err.count(b"\n"), 1, err)
+                self.assertIn(os.fsencode(record), err)
+                self.assertTrue(err.endswith(reason), err)
+                self.assertEqual(read(record), kept)
+        status, out, err = self.run_drill(["--report", "--record", record], env=no_locks)
+        self.assertEqual((status, err), (0, b""))
+        self.assertIn(b"Bo, the elder", out)
 
 
 class RecordPlace(RecordTest):
