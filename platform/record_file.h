@@ -45,7 +45,9 @@ struct record_file {
 // The default record, NUL-terminated in path: $XDG_STATE_HOME/drill/
 // record.csv, or $HOME/.local/state/drill/record.csv where XDG_STATE_HOME
 // is unset, empty or relative; %LOCALAPPDATA%\drill\record.csv on Windows.
-// Returns 0, ENOENT when there is no home to put it in, or ENAMETOOLONG.
+// Returns 0, ENOENT when there is no home to put it in (HOME unset, empty,
+// or naming no folder), or ENAMETOOLONG, with as much of the path as fits
+// and "..." in path to name it by.
 int default_record_path(record_path& path);
 
 // Creates the missing folders on the way to path's folder (mode 0700),

@@ -1,6 +1,7 @@
 // The record's file on POSIX systems: XDG's state folder, record locks
 // (which hold over NFS too), fsync, and a file-size limit met as EFBIG
 // rather than the signal that would end the program mid-write.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -38,6 +39,23 @@ bool join(record_path& path, std::string_view a, std::string_view b,
     }
     *at = '\0';
     return true;
+}
+
+// Joins the pieces into path and returns 0; or, where they do not fit,
+// as much of them as does and "...", to name it by, and ENAMETOOLONG.
+int join_or_name(record_path& path, std::string_view a, std::string_view b,
+                 std::string_view c = {})
+{
+    if (join(path, a, b, c))
+        return 0;
+    constexpr std::string_view MORE = "...";
+    std::size_t kept = std::min(a.size(), path.size() - MORE.size() - 1);
+    // Not inside a UTF-8 character.
+    while (kept > 0 && kept < a.size() &&
+           (static_cast<unsigned char>(a[kept]) & 0xc0U) == 0x80U)
+        --kept;
+    join(path, a.substr(0, kept), MORE);
+    return ENAMETOOLONG;
 }
 
 int status_of(int result)
@@ -179,11 +197,15 @@ int default_record_path(record_path& path)
 {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (is_absolute(state))
-        return join(path, state, RECORD_IN_STATE) ? 0 : ENAMETOOLONG;
+        return join_or_name(path, state, RECORD_IN_STATE);
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0')
         return ENOENT;
-    return join(path, home, STATE_IN_HOME, RECORD_IN_STATE) ? 0 : ENAMETOOLONG;
+    if (const int error = join_or_name(path, home, STATE_IN_HOME, RECORD_IN_STATE))
+        return error;
+    // The state folders are made in a home; a home that is not there is
+    // none, and is not made.
+    return is_folder(home) ? 0 : ENOENT;
 }
 
 int make_record_folders(const char* path)

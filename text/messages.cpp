@@ -127,8 +127,8 @@ constexpr messages MESSAGES = {
     },
     // no_home
     {
-        "%p: there is no home folder to keep the practice record in (HOME is not set); choose a file with --record\n",
-        both_encodings<"%p：找不到主文件夹（没有设置 HOME），无法保存练习记录；请用 --record 指定一个文件\n">(),
+        "%p: there is no home folder to keep the practice record in (HOME is not set, or names no folder); choose a file with --record\n",
+        both_encodings<"%p：找不到主文件夹（没有设置 HOME，或者它指的文件夹不存在），无法保存练习记录；请用 --record 指定一个文件\n">(),
     },
     // cannot_open_record
     {

@@ -543,6 +543,9 @@ class RecordPlace(RecordTest):
             (lambda p: {"HOME": "", "XDG_STATE_HOME": None}, None),
             (lambda p: {"HOME": "", "XDG_STATE_HOME": ""}, None),
             (lambda p: {"HOME": None, "XDG_STATE_HOME": "state"}, None),
+            # A home that is not there is not made.
+            (lambda p: {"HOME": p.path("gone"), "XDG_STATE_HOME": None}, None),
+            (lambda p: {"HOME": p.path("家 目录", "x.txt"), "XDG_STATE_HOME": None}, None),
         ]
         for environment, where in cases:
             self.place = Place(self)
@@ -569,6 +572,20 @@ class RecordPlace(RecordTest):
                     folder = os.path.dirname(folder)
                 self.assertEqual({p: v[:2] for p, v in snapshot(self.place.root).items()
                                   if p not in before}, expected)
+
+    def test_a_default_record_too_long_for_a_path_is_named(self):
+        # Named as far as it goes, for the parent to see which it is.
+        home = "/" + "家" * 1400
+        for env in ({"HOME": home, "XDG_STATE_HOME": None}, {"XDG_STATE_HOME": home}):
+            with self.subTest(env=list(env)):
+                status, out, err = self.run_drill(["-l", "Ann"], env=env, lang="C.UTF-8")
+                self.assertEqual((status, out), (1, b""))
+                self.assert_said_once(err, ("'" + home[:1364]).encode())
+                named = err.split(b"'")[1]
+                self.assertTrue(named.endswith(b"..."), err)
+                named.decode("utf-8")  # whole characters
+                self.assertTrue(err.endswith(system_reason(errno.ENAMETOOLONG) + b"\n"),
+                                err)
 
     def test_a_record_given_needs_no_home(self):
         path = self.place.path("record.csv")

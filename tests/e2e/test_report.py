@@ -784,13 +784,14 @@ class DefaultRecord(ReportTest):
                 self.assertEqual(os.listdir(self.home), [])
 
     def test_no_home_names_record(self):
-        for env in ({"HOME": None}, {"HOME": ""}, {"HOME": "", "XDG_STATE_HOME": "rel"}):
+        for env in ({"HOME": None}, {"HOME": ""}, {"HOME": "", "XDG_STATE_HOME": "rel"},
+                    {"HOME": "/nonexistent", "XDG_STATE_HOME": None}):
             with self.subTest(env=env):
                 status, out, err = self.report(["--report"], env=env)
                 self.assertEqual((status, out), (1, b""))
                 self.assertEqual(err, b"drill_fixed: there is no home folder to keep "
-                                 b"the practice record in (HOME is not set); choose "
-                                 b"a file with --record\n")
+                                 b"the practice record in (HOME is not set, or names "
+                                 b"no folder); choose a file with --record\n")
 
 
 SGR = re.compile(rb"\x1b\[[0-9;]*m")
