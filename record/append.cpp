@@ -20,14 +20,16 @@ constexpr int RENAMED_TRIES = 16;
 
 enum class head_state { empty, record, not_record, unreadable };
 
+// Empty is what reading finds, not what the size says: a file of /proc
+// says 0 and holds text.
 head_state head_of(const record_file& file)
 {
-    if (file.size == 0)
-        return head_state::empty;
     std::array<char, RECORD_HEAD_SIZE> head{};
     const long long got = read_record_file(file, 0, head.data(), head.size());
     if (got < 0)
         return head_state::unreadable;
+    if (got == 0)
+        return head_state::empty;
     const std::string_view bytes(head.data(), static_cast<std::size_t>(got));
     return begins_with_header(bytes, got == file.size) ? head_state::record
                                                        : head_state::not_record;

@@ -426,6 +426,9 @@ RECORD_STATES = [
     ("a FIFO", _fifo, "refused", NO_ERRNO, False),
     ("a FIFO that someone reads", _fifo_being_read, "refused", NO_ERRNO, False),
     ("a device", lambda place: "/dev/null", "refused", NO_ERRNO, False),
+    # Its size says 0; reading it gives text, which is no record.
+    ("a file whose size says it is empty", lambda place: "/proc/self/oom_score_adj",
+     "refused", NO_ERRNO, False),
 ]
 
 # The states whose last row is torn: a drill reads it as damage, says so in
