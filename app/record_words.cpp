@@ -9,6 +9,18 @@ const voice& voice_of(const void* context)
     return *static_cast<const voice*>(context);
 }
 
+// The reasons of the record's own that are no errno value, in the user's
+// words; null for any other.
+const message_text* own_reason(int error)
+{
+    switch (error) {
+    case RECORD_NOT_REGULAR: return &MESSAGES.not_regular_file;
+    case RECORD_NO_LOCKS: return &MESSAGES.keeps_no_locks;
+    case RECORD_IN_USE: return &MESSAGES.record_in_use;
+    default: return nullptr;
+    }
+}
+
 void say_waiting(const void* context, const char* path)
 {
     say_about_record(voice_of(context), MESSAGES.waiting_for_record, path, 0);
@@ -43,10 +55,8 @@ void say_about_record(const voice& v, const message_text& text,
                       std::string_view path, int error)
 {
     template_value reason{'s', "", value_form::text};
-    if (error == RECORD_NOT_REGULAR || error == RECORD_NO_LOCKS)
-        reason.text = in_language(error == RECORD_NOT_REGULAR ? MESSAGES.not_regular_file
-                                                              : MESSAGES.keeps_no_locks,
-                                  messages_in_chinese(), v.output.encoding);
+    if (const message_text* own = own_reason(error))
+        reason.text = in_language(*own, messages_in_chinese(), v.output.encoding);
     else if (error != 0)
         reason = reason_value(v, error);
     say(v, text, {{'v', path}, reason});

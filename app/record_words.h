@@ -9,7 +9,8 @@
 #include "text/voice.h"
 
 // Says text, %v the record's path and %s the reason error gives: the
-// system's, that of RECORD_NOT_REGULAR or RECORD_NO_LOCKS, none for 0.
+// system's, the record file's own (RECORD_NOT_REGULAR and the like), none
+// for 0.
 void say_about_record(const voice& v, const message_text& text,
                       std::string_view path, int error);
 

@@ -1,8 +1,9 @@
 // The practice record's file: where it lives, and the few operations that
 // append to it without ever losing what it held. Paths are bytes as the
 // system takes them on POSIX, UTF-8 on Windows (made wide at each call).
-// Every failure is an errno value (RECORD_NOT_REGULAR, RECORD_LOCKED and
-// RECORD_NO_LOCKS aside), so that one table of reasons serves both sides.
+// Every failure is an errno value (RECORD_NOT_REGULAR, RECORD_LOCKED,
+// RECORD_NO_LOCKS and RECORD_IN_USE aside), so that one table of reasons
+// serves both sides.
 //
 // A drill's record is opened before the first question with
 // open_record_file and check_record_locks: where the file system keeps no
@@ -36,6 +37,9 @@ inline constexpr int RECORD_NOT_REGULAR = -1;
 inline constexpr int RECORD_LOCKED = -2;
 // Nor this: the file system keeps no locks (some network mounts).
 inline constexpr int RECORD_NO_LOCKS = -3;
+// Nor this: on Windows, another program has the file open and shares it
+// for reading only, as a spreadsheet that has the record open does.
+inline constexpr int RECORD_IN_USE = -4;
 
 struct record_file {
     std::intptr_t handle = -1;  // a descriptor, or a HANDLE

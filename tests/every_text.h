@@ -31,7 +31,7 @@ inline constexpr std::array EVERY_MESSAGE = {
     &messages::report_with_settings, &messages::waiting_for_record,
     &messages::damaged_row_skipped, &messages::damaged_rows_skipped,
     &messages::damaged_row_reported, &messages::not_regular_file,
-    &messages::keeps_no_locks};
+    &messages::keeps_no_locks, &messages::record_in_use};
 static_assert(EVERY_MESSAGE.size() * sizeof(message_text) == sizeof(messages),
               "a message is left out");
 

@@ -190,4 +190,9 @@ constexpr messages MESSAGES = {
         "its file system keeps no locks, so a drill's rows could mix with another's; keep the record on another disk",
         both_encodings<"它所在的文件系统不支持文件锁，两次练习的记录可能混在一起；请把记录放在别的磁盘上">(),
     },
+    // record_in_use
+    {
+        "another program (a spreadsheet, say) has it open; close it there, then start the drill again",
+        both_encodings<"另一个程序（例如电子表格）正打开着它；请先在那里关掉它，再重新开始练习">(),
+    },
 };

@@ -44,6 +44,7 @@ struct messages {
     message_text damaged_row_reported;  // in a report: %l its line
     message_text not_regular_file;    // a reason
     message_text keeps_no_locks;      // a reason
+    message_text record_in_use;       // a reason
 };
 
 extern const messages MESSAGES;

@@ -413,6 +413,33 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
         rows = self.record_rows(record)
         self.assertEqual([row[1:-1] for row in rows], expected_rows("Ann", self.MISSES))
 
+    def test_a_record_a_spreadsheet_has_open_is_said_in_the_users_words(self):
+        # Open in a spreadsheet, shared for reading only: the parent is told
+        # what to do, in the console's language, before the first question.
+        record = in_prefix("open.csv")
+        with open(record, "wb"):
+            pass
+        env = {**os.environ, **WINE_ENV, "LANG": "C.UTF-8"}
+        cases = [("C.UTF-8", "drill_fixed: cannot keep the practice record 'C:\\open.csv': "
+                             "another program (a spreadsheet, say) has it open; close it "
+                             "there, then start the drill again\n"),
+                 ("zh_CN.UTF-8", "drill_fixed：无法使用练习记录“C:\\open.csv”：另一个程序"
+                                 "（例如电子表格）正打开着它；请先在那里关掉它，再重新开始练习\n")]
+        with windows_process(os.environ["DRILL_HOLD_LOCK_EXE"], "--open", "C:\\open.csv",
+                             env=env, stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE) as holder:
+            self.assertEqual(line_from(holder.stdout), b"open\r\n")
+            for lang, said in cases:
+                with self.subTest(lang=lang), \
+                        wine_drill(lang=lang, args=("-l", "Ann", "--record", "C:\\open.csv"),
+                                   columns=200) as drill:
+                    self.assertEqual(drill.wait(), 1)
+                    wait_for_screen(drill, said)
+                    self.assertNotIn(" = ", screen(drill))
+            holder.stdin.close()
+            self.assertEqual(holder.wait(DEADLINE), 0)
+        self.assertEqual(os.path.getsize(record), 0)
+
     def test_a_record_saved_again_meanwhile_gets_the_rows(self):
         # A spreadsheet saves by renaming a new file over the record while
         # the drill has it open: the rows go into the file the path names
