@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "record/reader.h"
 #include "record/record.h"
 
 namespace {
@@ -133,8 +134,14 @@ int put_preamble(csv_writer& w, const record_file& file)
     return 0;
 }
 
-// Appends the rows and flushes them to the disk; end is the file's length
-// after them. Returns 0 or the error.
+// What goes before the rows is at most the mark and the header, or a quote
+// and a line end; each row is no longer than a line the reader takes.
+static_assert(CSV_BUFFER_SIZE >= UTF8_MARK.size() + RECORD_HEADER.size() + 2 +
+                                     QUESTION_COUNT * (RECORD_LINE_MAX + CSV_LINE_END.size()),
+              "a whole drill's rows go in one write");
+
+// Appends the rows in one write and flushes them to the disk; end is the
+// file's length after them. Returns 0 or the error.
 int write_rows(practice_record& r, long long& end)
 {
     file_sink sink{&r.file, 0, r.file.size};

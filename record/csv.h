@@ -27,9 +27,14 @@ struct byte_sink {
 
 // Bytes gathered and handed to the sink a buffer at a time: a drill's
 // rows, however long its ops, in one or a few writes.
+// Room for a whole drill's rows, the longest there can be, and what goes
+// before them: they reach the file in one write, so that a drill ended
+// between two writes cannot leave half of its rows (append.cpp checks).
+inline constexpr std::size_t CSV_BUFFER_SIZE = std::size_t{96} * 1024;
+
 struct csv_writer {
     byte_sink sink;
-    std::array<char, 4096> buffer{};
+    std::array<char, CSV_BUFFER_SIZE> buffer{};
     std::size_t used = 0;
     bool failed = false;
 };

@@ -23,6 +23,19 @@ std::string rows_of(const drill_context& context, const drill_entries& entries)
     return rows;
 }
 
+struct writes_seen {
+    int count = 0;
+    std::size_t bytes = 0;
+};
+
+bool count_write(void* context, const char* /*bytes*/, std::size_t size)
+{
+    auto& seen = *static_cast<writes_seen*>(context);
+    ++seen.count;
+    seen.bytes += size;
+    return true;
+}
+
 // Each reading of the clock is 1.25 s after the one before.
 long long clock_ms = 0;
 long long ticking_clock()
@@ -61,6 +74,32 @@ std::string rows_after(std::string_view input, std::string_view name,
 }
 
 constexpr std::string_view STARTED = "2026-12-23T09:30:05+08:00,";
+
+// A kill between two writes would leave part of a drill: the longest rows
+// there can be (-o of the most signs, a name of quotes, every attempt the
+// longest number) still go in one.
+TEST(RecordRows, AWholeDrillGoesToTheFileInOneWrite)
+{
+    const std::string ops(RECORD_OPS_MAX, '+');
+    const drill_context c =
+        context_for(std::string(NAME_MAX_CHARACTERS, '"'), {RANGE_MAX, ops});
+    drill_entries entries{};
+    entries.count = QUESTION_COUNT;
+    for (question_entry& q : entries.questions) {
+        q = {RANGE_MAX, RANGE_MAX, op_kind::addition, 2 * RANGE_MAX, {}, MAX_ATTEMPTS, 0,
+             0, 99999999999};
+        q.attempts.fill({true, -2147483647 - 1});
+    }
+    writes_seen seen;
+    csv_writer w{{count_write, &seen}};
+    put_bytes(w, UTF8_MARK);
+    put_bytes(w, RECORD_HEADER);
+    put_bytes(w, CSV_LINE_END);
+    put_rows(w, c, entries);
+    ASSERT_TRUE(flush_writer(w));
+    EXPECT_EQ(seen.count, 1);
+    EXPECT_GT(seen.bytes, QUESTION_COUNT * RECORD_OPS_MAX);
+}
 
 TEST(RecordRows, EachQuestionAsItWentAttemptsAsReadAndTheTimeToTheLast)
 {
