@@ -37,6 +37,7 @@ const message_text* words_for(record_state state)
     case record_state::not_a_record: return &MESSAGES.not_a_record;
     case record_state::as_it_was: return &MESSAGES.cannot_append;
     case record_state::torn: return &MESSAGES.cannot_cut_back;
+    case record_state::gone: return &MESSAGES.record_gone;
     case record_state::closed:
     case record_state::open:
     case record_state::appended: break;
@@ -72,13 +73,15 @@ void say_record_state(const voice& v, const practice_record& r)
     const message_text* words = words_for(r.state);
     if (words == nullptr)
         return;
-    // With no home there is no path to name; a file that is no record
-    // has no system reason.
+    // With no home there is no path to name; a file that is no record, or
+    // that is gone, has no system reason.
     if (r.state == record_state::no_home)
         say(v, *words);
     else
         say_about_record(v, *words, r.path,
-                         r.state == record_state::not_a_record ? 0 : r.error);
+                         r.state == record_state::not_a_record || r.state == record_state::gone
+                             ? 0
+                             : r.error);
 }
 
 void say_not_read(const voice& v, const char* path, const scan_result& result)

@@ -58,12 +58,19 @@ int default_record_path(record_path& path);
 // and flushes each folder that gained one. Returns 0 or errno.
 int make_record_folders(const char* path);
 
+enum class record_open {
+    create,    // a file that is missing is made
+    existing,  // a file that is missing is ENOENT
+};
+
 // Opens path to read and append, creating it (mode 0600) if it is missing
-// and flushing the folder that gained it (a file it created and could not
-// flush the folder of is removed again), without ever blocking (a FIFO
-// given by mistake must not hang the drill); anything but a regular file
-// is refused with RECORD_NOT_REGULAR. Returns 0 or the error.
-int open_record_file(const char* path, record_file& file);
+// and how says so, and flushing the folder that gained it (a file it
+// created and could not flush the folder of is removed again), without
+// ever blocking (a FIFO given by mistake must not hang the drill);
+// anything but a regular file is refused with RECORD_NOT_REGULAR. Returns
+// 0 or the error.
+int open_record_file(const char* path, record_file& file,
+                     record_open how = record_open::create);
 
 // Opens path to read it as a stream, refusing anything but a regular file
 // without blocking on it. Null with error set on failure. It holds off any

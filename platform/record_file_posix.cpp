@@ -247,7 +247,7 @@ int open_regular(const char* path, int flags, int& fd, struct stat& st)
 
 }  // namespace
 
-int open_record_file(const char* path, record_file& file)
+int open_record_file(const char* path, record_file& file, record_open how)
 {
     if (const int error = refuse_irregular(path))
         return error;
@@ -256,7 +256,7 @@ int open_record_file(const char* path, record_file& file)
     int fd = -1;
     bool created = false;
     int error = open_regular(path, APPENDING, fd, st);
-    if (error == ENOENT) {
+    if (error == ENOENT && how == record_open::create) {
         error = open_regular(path, APPENDING | O_CREAT | O_EXCL, fd, st);
         created = error == 0;
         // Another drill created it first: open that one.

@@ -325,7 +325,7 @@ int make_record_folders(const char* path)
 
 // Read and write rather than append-only access: cutting a failed append
 // back needs write access, so appends write at the end they find.
-int open_record_file(const char* path, record_file& file)
+int open_record_file(const char* path, record_file& file, record_open how)
 {
     wide_path wide{};
     if (const int error = to_wide(path, wide))
@@ -334,7 +334,8 @@ int open_record_file(const char* path, record_file& file)
     // again by renaming its new file over it while a drill has it open.
     HANDLE handle = CreateFileW(wide.data(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                nullptr, how == record_open::create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const int error = last_errno();
         return error == ENOENT ? missing_on_the_way(wide.data())

@@ -88,8 +88,12 @@ int lock_named_file(practice_record& r)
             return error;
         if (record_file_named(r.path, r.file))
             return 0;
+        // What the path names now: a file renamed over the record, or
+        // nothing, when its disk is gone (a USB stick pulled out) or it
+        // was deleted. A record is never made again at the end: the rows
+        // would stand alone in a bare folder.
         record_file named;
-        if (const int opened = open_record_file(r.path, named))
+        if (const int opened = open_record_file(r.path, named, record_open::existing))
             return opened;
         close_record_file(r.file);
         r.file = named;
@@ -209,7 +213,7 @@ void lock_and_append(practice_record& r)
 {
     if (const int error = lock_named_file(r)) {
         close_record_file(r.file);
-        end_with(r, record_state::as_it_was, error);
+        end_with(r, error == ENOENT ? record_state::gone : record_state::as_it_was, error);
         return;
     }
     const head_state head = head_of(r.file);
@@ -307,7 +311,8 @@ bool drill_lost(const practice_record& r)
     case record_state::unusable:
     case record_state::not_a_record:
     case record_state::as_it_was:
-    case record_state::torn: break;
+    case record_state::torn:
+    case record_state::gone: break;
     }
     return true;
 }

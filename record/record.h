@@ -80,6 +80,7 @@ enum class record_state {
     appended,      // the drill's rows are in
     as_it_was,     // the rows could not go in, and the record is as it was
     torn,          // nor could they be cut back: the last line may be torn
+    gone,          // the path names nothing at the end: nothing was written
 };
 
 struct practice_record;

@@ -150,6 +150,11 @@ constexpr messages MESSAGES = {
         "%p: could not add this drill to the practice record '%v': %s; nor cut it back, so its last line may be part of a row\n",
         both_encodings<"%p：无法把这次练习写进练习记录“%v”：%s；也没能恢复原样，最后一行可能不完整\n">(),
     },
+    // record_gone
+    {
+        "%p: the practice record '%v' is gone since the drill began (its disk taken out, or the file moved or deleted); this drill was not kept, and nothing was written\n",
+        both_encodings<"%p：练习开始以后，练习记录“%v”不见了（磁盘被拔出，或者文件被移走、删除）；这次练习没有记下，什么也没有写\n">(),
+    },
     // cannot_read_record
     {
         "%p: cannot read the practice record '%v': %s\n",

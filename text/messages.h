@@ -36,6 +36,7 @@ struct messages {
     message_text not_a_record;
     message_text cannot_append;
     message_text cannot_cut_back;
+    message_text record_gone;  // %v: the record, which the path names no more
     message_text cannot_read_record;
     message_text report_with_settings;
     message_text waiting_for_record;

@@ -913,6 +913,35 @@ class Together(RecordTest):
         self.assertEqual(read(old_name), NEW_RECORD + earlier_rows())
 
 
+    def test_a_record_gone_during_the_drill_is_not_made_again(self):
+        # A USB stick pulled out mid-drill leaves a bare folder, or none:
+        # the drill says so, writes nothing anywhere, and fails.
+        for what in ("the file deleted", "its folder gone too"):
+            with self.subTest(gone=what):
+                self.place = Place(self)
+                folder = self.place.path("stick")
+                os.makedirs(folder)
+                path = os.path.join(folder, "record.csv")
+                write(path, NEW_RECORD + earlier_rows())
+                with self.drill(["-l", "Ann", "--record", path], stdin="pipe",
+                                stdout="pipe", answers=None,
+                                controlling_tty=False) as drill:
+                    drill.wait_for_output(FIXED_QUESTIONS[0][0].encode())  # it is open
+                    os.remove(path)
+                    if what == "its folder gone too":
+                        os.rmdir(folder)
+                    drill.give_answers(answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+                    self.assertEqual(drill.wait(), 1)
+                    err = drill.terminal.bytes().replace(b"\r\n", b"\n")
+                self.assertEqual(err, b"drill_fixed: the practice record '" +
+                                 os.fsencode(path) + b"' is gone since the drill began "
+                                 b"(its disk taken out, or the file moved or deleted); "
+                                 b"this drill was not kept, and nothing was written\n")
+                self.assertFalse(os.path.exists(path))
+                if what == "the file deleted":
+                    self.assertEqual(os.listdir(folder), [])
+
+
 class NoVerdict(RecordTest):
     def test_a_drill_that_never_reaches_its_verdict_writes_nothing(self):
         before = NEW_RECORD + earlier_rows()
