@@ -87,9 +87,13 @@ int wait_of(const fact_history& h)
     return WAIT_DAYS[static_cast<std::size_t>(days - 1)];
 }
 
+// An appearance dated after today (a clock set back since, or a drill in
+// a time zone already a day ahead) counts as today's, so that no clock
+// keeps a fact from being due: one missed is due at once.
 long long overdue_by(const fact_history& h, record_day today)
 {
-    return static_cast<long long>(today) - h.last_day - wait_of(h);
+    const record_day seen = std::min(h.last_day, today);
+    return static_cast<long long>(today) - seen - wait_of(h);
 }
 
 // The clock writes what the record's started holds; a clock past the year

@@ -20,7 +20,9 @@ inline constexpr std::array<int, FLUENT_DAYS_KEPT> WAIT_DAYS = {1, 3, 7, 15, 30}
 int wait_of(const fact_history& history);
 
 // The days past its wait today: 0 when it is exactly due, negative while
-// it is not due yet.
+// it is not due yet. The wait counts whole days from the appearance's
+// date, in the offset it was written with, to today's local date; an
+// appearance dated after today counts as today.
 long long overdue_by(const fact_history& history, record_day today);
 
 // The date a time as local_time_now writes it begins with.

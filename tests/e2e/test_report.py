@@ -534,6 +534,26 @@ ODD_ROWS = [
 ]
 
 
+class Clocks(ReportTest):
+    def test_what_was_missed_is_due_whatever_the_clocks_say(self):
+        # Missed in Shanghai at 07:00 on the 23rd; then, later in real time,
+        # an earlier date: Los Angeles the evening before, or a clock set
+        # back two days. And a row dated in the future.
+        shanghai = [row_with(started="2026-12-23T07:00:00+08:00", question="2 × 3",
+                             attempts="5 5 5", points="0")]
+        ahead = [row_with(started="2027-06-01T09:00:00+08:00", question="2 × 3",
+                          attempts="5 5 5", points="0")]
+        at = calendar.timegm((2026, 12, 23, 0, 30, 0))
+        cases = [("Los Angeles, the evening before", shanghai, "PST8", at),
+                 ("a clock set back two days", shanghai, "UTC0", at - 2 * 86400),
+                 ("a row dated in the future", ahead, "UTC0", at)]
+        for what, lines, zone, now in cases:
+            with self.subTest(what):
+                out = self.report_of(record_of(lines), env={
+                    "TZ": zone, "DRILL_FIXED_TIME": str(now)})
+                self.assertIn(b"    1 due for practice today\n", out)
+
+
 class DamagedRows(ReportTest):
     CHINESE = "drill_fixed：{path}：第 {n} 行已损坏，已跳过；其余照常报告\n"
     WARNING = {"C": "drill_fixed: {path}: line {n} is damaged and was skipped; "

@@ -387,9 +387,10 @@ TEST(ProgressReport, TheFactsDueTodayOfEachLearnerUnderTheLatestSettings)
     const record_progress p(rows);
     const report_style style = {false, report_glyphs::ascii, false,
                                 {text_encoding::utf8, write_bytes}};
-    // (today, the line under each learner's states)
+    // (today, the line under each learner's states). On DAY + 1 Ming's
+    // 3 + 4, missed on a day after it, is due all the same.
     const std::vector<std::tuple<record_day, std::string, std::string>> cases = {
-        {DAY + 1, "    0 due for practice today\n", "    1 due for practice today\n"},
+        {DAY + 1, "    1 due for practice today\n", "    1 due for practice today\n"},
         {DAY + 2, "    1 due for practice today\n", "    2 due for practice today\n"},
         {DAY + 3, "    1 due for practice today\n", "    2 due for practice today\n"},
         {DAY + 4, "    1 due for practice today\n", "    3 due for practice today\n"},

@@ -54,7 +54,14 @@ TEST(ScheduleWait, FromEachHistoryAndDate)
                                              {10, 70, 4}}, 0, 4, 0},
         {"missed, then fluent the same day", {{0, 90, 1}, {10, 30, 1}}, 1, 1, -1},
         {"long overdue", {{10, 30, 1}, {10, 30, 2}}, 3, 400, 395},
-        {"the clock gone back since", {{0, 90, 10}}, 0, 9, -1},
+        // A drill in Shanghai, then one the same evening in Los Angeles
+        // (a day earlier there), or a clock set back: what was missed is
+        // due whatever the clocks say, and a date after today is today.
+        {"missed, the clock gone back since", {{0, 90, 10}}, 0, 9, 0},
+        {"missed, dated a year ahead", {{0, 90, 375}}, 0, 10, 0},
+        {"fluent once, dated tomorrow", {{10, 30, 10}}, 1, 9, -1},
+        {"fluent once, dated tomorrow, the day after", {{10, 30, 10}}, 1, 10, -1},
+        {"fluent on two days, the last a year ahead", {{10, 30, 1}, {10, 30, 370}}, 3, 11, -3},
     };
     for (const wait_case& c : cases) {
         SCOPED_TRACE(c.what);
