@@ -61,7 +61,7 @@ int days_in(int year, int month)
 
 }  // namespace
 
-std::optional<record_day> started_day(std::string_view text)
+std::optional<started_time> parse_started(std::string_view text)
 {
     constexpr std::string_view FORM = "dddd-dd-ddTdd:dd:dd+dd:dd";
     if (text.size() != FORM.size())
@@ -78,24 +78,81 @@ std::optional<record_day> started_day(std::string_view text)
     int century = 0;
     int month = 0;
     int day = 0;
-    int unused = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int offset_hours = 0;
+    int offset_minutes = 0;
     if (!two_digits(text, 0, 0, 99, century) || !two_digits(text, 2, 0, 99, year) ||
         !two_digits(text, 5, 1, 12, month) || !two_digits(text, 8, 1, 31, day) ||
-        !two_digits(text, 11, 0, 23, unused) || !two_digits(text, 14, 0, 59, unused) ||
-        !two_digits(text, 17, 0, 60, unused) || !two_digits(text, 20, 0, 23, unused) ||
-        !two_digits(text, 23, 0, 59, unused))
+        !two_digits(text, 11, 0, 23, hour) || !two_digits(text, 14, 0, 59, minute) ||
+        !two_digits(text, 17, 0, 60, second) || !two_digits(text, 20, 0, 23, offset_hours) ||
+        !two_digits(text, 23, 0, 59, offset_minutes))
         return std::nullopt;
     year += century * 100;
     if (day > days_in(year, month))
         return std::nullopt;
-    return day_of(year, month, day);
+    const record_day date = day_of(year, month, day);
+    const int offset = (text[19] == '-' ? -1 : 1) * (offset_hours * 60 + offset_minutes) * 60;
+    const long long instant =
+        static_cast<long long>(date) * 86400 + hour * 3600 + minute * 60 + second - offset;
+    return started_time{date, instant};
+}
+
+std::optional<record_day> started_day(std::string_view text)
+{
+    const std::optional<started_time> t = parse_started(text);
+    if (!t)
+        return std::nullopt;
+    return t->day;
+}
+
+void note_pace(pace& p, long long instant, int question_no, int points, int tenths)
+{
+    if (points != 10 || tenths < 0)
+        return;
+    // Ten questions to a drill: the question breaks a tie of starts.
+    const pace::answer a{instant * 16 + question_no, tenths};
+    if (p.count < p.answers.size()) {
+        p.in_order = p.count == 0 || (p.in_order && a.when >= p.answers[p.count - 1].when);
+        p.answers[p.count++] = a;
+        return;
+    }
+    const std::size_t newest = (p.oldest + p.answers.size() - 1) % p.answers.size();
+    if (p.in_order && a.when >= p.answers[newest].when) {
+        p.answers[p.oldest] = a;
+        p.oldest = (p.oldest + 1) % p.answers.size();
+        return;
+    }
+    // Out of order (a record sorted by hand): the earliest one goes, if
+    // this one is later.
+    p.in_order = false;
+    auto earliest = std::min_element(p.answers.begin(), p.answers.end(),
+                                     [](const pace::answer& x, const pace::answer& y) {
+                                         return x.when < y.when;
+                                     });
+    if (a.when > earliest->when)
+        *earliest = a;
+}
+
+int fluent_limit(const pace& p)
+{
+    if (p.count < PACE_ANSWERS_LEAST)
+        return FLUENT_TENTHS;
+    std::array<int, PACE_ANSWERS> tenths{};
+    for (std::size_t k = 0; k < p.count; ++k)
+        tenths[k] = p.answers[k].tenths;
+    // The lower median, as the report's medians are.
+    const auto middle = tenths.begin() + static_cast<std::ptrdiff_t>((p.count - 1) / 2);
+    std::nth_element(tenths.begin(), middle, tenths.begin() + static_cast<std::ptrdiff_t>(p.count));
+    return std::max(FLUENT_TENTHS, *middle * 3 / 2);
 }
 
 
-void note_appearance(fact_history& h, int points, int tenths, record_day day,
-                     long long row)
+void note_appearance(fact_history& h, int points, int tenths, int fluent_tenths,
+                     record_day day, long long row)
 {
-    const bool fluent = points == 10 && tenths >= 0 && tenths <= FLUENT_TENTHS;
+    const bool fluent = points == 10 && tenths >= 0 && tenths <= fluent_tenths;
     ++h.appearances;
     if (points < 10)
         ++h.missed;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,12 +22,44 @@ struct civil_date {
 };
 civil_date date_of(record_day day);
 
-// The date a drill's started gives, written as 2026-12-23T09:30:05+08:00;
-// nothing if it is not of that form, or names no date.
+// When a drill started, written as 2026-12-23T09:30:05+08:00: its date as
+// written (in its own offset), and the moment, in seconds since the epoch.
+struct started_time {
+    record_day day;
+    long long instant;
+};
+
+// nothing if text is not of that form, or names no date.
+std::optional<started_time> parse_started(std::string_view text);
 std::optional<record_day> started_day(std::string_view text);
 
-// An appearance is fluent when it earned 10 points within 6.0 seconds.
+// An appearance is fluent when it earned 10 points within the learner's
+// limit: the larger of 6.0 seconds and one and a half times the median of
+// the learner's last PACE_ANSWERS answers right at the first attempt, by
+// when they were given (6.0 s with fewer than PACE_ANSWERS_LEAST of them),
+// so that a child who is right but slow is measured by their own pace.
 inline constexpr int FLUENT_TENTHS = 60;
+inline constexpr std::size_t PACE_ANSWERS = 50;
+inline constexpr std::size_t PACE_ANSWERS_LEAST = 10;
+
+// A learner's last answers right at the first attempt, by when: each by
+// its drill's start and question, and its time in tenths.
+struct pace {
+    struct answer {
+        long long when;
+        int tenths;
+    };
+    std::array<answer, PACE_ANSWERS> answers;
+    std::size_t count;
+    std::size_t oldest;  // where the next goes while they come in order
+    bool in_order;       // every one so far later than the one before
+};
+
+// Notes an answer; only a timed one worth 10 points counts.
+void note_pace(pace& p, long long instant, int question_no, int points, int tenths);
+
+// The learner's limit, in tenths of a second.
+int fluent_limit(const pace& p);
 // Mastery is fluency shown on this many different days.
 inline constexpr int MASTERY_DAYS = 3;
 // The most fluent days anything needs to tell apart (spaced practice
@@ -49,8 +82,8 @@ struct fact_history {
 };
 
 // tenths is the answer's time in tenths of a second, -1 where none was
-// recorded.
-void note_appearance(fact_history& history, int points, int tenths,
+// recorded; fluent_tenths the learner's limit.
+void note_appearance(fact_history& history, int points, int tenths, int fluent_tenths,
                      record_day day, long long row);
 
 enum class fact_state { missed, new_fact, learning, mastered };

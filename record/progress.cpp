@@ -198,6 +198,30 @@ bool drawable(const record_row& row)
 
 }  // namespace
 
+void add_pace(progress& p, const record_row& row)
+{
+    std::size_t index = 0;
+    learner_progress* l = learner_for(p, row, index);
+    if (l == nullptr) {
+        p.out_of_memory = true;
+        return;
+    }
+    note_pace(l->pace_answers, row.instant, row.question_no, row.points, row.tenths);
+}
+
+void settle_pace(progress& p)
+{
+    for (std::size_t k = 0; k < p.learner_count; ++k)
+        p.learners[k].fluent_tenths = fluent_limit(p.learners[k].pace_answers);
+    p.last_learner = 0;
+    p.last_shared_id = 0;
+}
+
+int fluent_tenths_of(const learner_progress& l)
+{
+    return l.fluent_tenths != 0 ? l.fluent_tenths : FLUENT_TENTHS;
+}
+
 void add_row(progress& p, const record_row& row)
 {
     std::size_t index = 0;
@@ -219,7 +243,8 @@ void add_row(progress& p, const record_row& row)
         *slot = {static_cast<std::uint32_t>(index + 1), row.question, {}};
         ++p.fact_count;
     }
-    note_appearance(slot->history, row.points, row.tenths, row.day, row_no);
+    note_appearance(slot->history, row.points, row.tenths, fluent_tenths_of(*l), row.day,
+                    row_no);
 }
 
 void finish_progress(progress& p)

@@ -43,6 +43,10 @@ struct learner_progress {
     std::size_t score_count;  // up to LAST_SCORES
     std::size_t score_next;   // where the next one goes
     std::array<kind_progress, OP_KIND_COUNT> kinds;
+    // The answers the limit of fluency is worked out from, and that limit
+    // in tenths (0 until settle_pace: FLUENT_TENTHS).
+    pace pace_answers;
+    int fluent_tenths;
     bool multiplied;
     // The settings of the latest drill.
     int latest_range;
@@ -86,6 +90,16 @@ struct progress {
     long long rows;
     bool out_of_memory;
 };
+
+// The record is read twice. First each row goes to add_pace, which notes
+// the learner's pace; settle_pace then works out each learner's limit of
+// fluency, which every fact's history needs from its first appearance on.
+// Then each row goes to add_row, and last finish_progress is called.
+void add_pace(progress& p, const record_row& row);
+void settle_pace(progress& p);
+
+// The learner's limit of fluency, in tenths of a second.
+int fluent_tenths_of(const learner_progress& l);
 
 // Adds one row, in record order. Only a question that some settings could
 // draw is a fact: a row mended by hand into anything else still counts as

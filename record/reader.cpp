@@ -182,10 +182,11 @@ bool number_between(std::string_view text, long long low, long long high,
 
 bool read_started(std::string_view text, record_row& row)
 {
-    const std::optional<record_day> day = started_day(text);
-    if (!day)
+    const std::optional<started_time> time = parse_started(text);
+    if (!time)
         return false;
-    row.day = *day;
+    row.day = time->day;
+    row.instant = time->instant;
     std::memcpy(row.started.data(), text.data(), text.size());
     row.started[text.size()] = '\0';
     return true;

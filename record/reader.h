@@ -17,6 +17,7 @@
 // One row, checked: every field of its form.
 struct record_row {
     record_day day;        // the date of started
+    long long instant;     // started's moment, in seconds since the epoch
     learner_name learner;
     drill_settings settings;  // ops points into the reader's line
     std::array<bool, OP_KIND_COUNT> kinds;  // the kinds ops names

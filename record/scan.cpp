@@ -1,6 +1,7 @@
 #include "record/scan.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "record/reader.h"
 
@@ -25,20 +26,36 @@ void note_damage(record_scan& scan, long long line)
         scan.damaged(scan.context, line);
 }
 
-scan_result read_rows(record_reader& reader, record_scan& scan, progress& p)
+// The record is read twice: the learners' paces first, which the facts'
+// histories are measured by, then everything else. Damage is told once,
+// in the second.
+enum class pass { pace, facts };
+
+scan_result read_rows(record_reader& reader, record_scan& scan, progress& p, pass which)
 {
     record_row row{};
     for (;;) {
         switch (read_row(reader, row)) {
         case row_result::row:
+            if (which == pass::pace) {
+                if (wanted(scan, row))
+                    add_pace(p, row);
+                break;
+            }
             ++scan.rows_read;
             if (wanted(scan, row))
                 add_row(p, row);
             break;
-        case row_result::damaged: note_damage(scan, reader.line_no); break;
+        case row_result::damaged:
+            if (which == pass::facts)
+                note_damage(scan, reader.line_no);
+            break;
         case row_result::unreadable: return {scan_outcome::unreadable, read_error()};
         case row_result::end:
-            finish_progress(p);
+            if (which == pass::pace)
+                settle_pace(p);
+            else
+                finish_progress(p);
             if (p.out_of_memory)
                 return {scan_outcome::unreadable, ENOMEM};
             return {scan_outcome::read, 0};
@@ -46,11 +63,11 @@ scan_result read_rows(record_reader& reader, record_scan& scan, progress& p)
     }
 }
 
-scan_result read_stream(std::FILE* in, record_scan& scan, progress& p)
+scan_result read_pass(std::FILE* in, record_scan& scan, progress& p, pass which)
 {
     record_reader reader{.in = in};
     switch (read_header(reader)) {
-    case header_check::record: return read_rows(reader, scan, p);
+    case header_check::record: return read_rows(reader, scan, p, which);
     // An empty file is a record no drill has written to yet: the first
     // drill gives it its header.
     case header_check::empty: return {scan_outcome::read, 0};
@@ -58,6 +75,17 @@ scan_result read_stream(std::FILE* in, record_scan& scan, progress& p)
     case header_check::unreadable: break;
     }
     return {scan_outcome::unreadable, read_error()};
+}
+
+scan_result read_stream(std::FILE* in, record_scan& scan, progress& p)
+{
+    const scan_result paced = read_pass(in, scan, p, pass::pace);
+    if (paced.outcome != scan_outcome::read)
+        return paced;
+    // Under the same lock: nothing has gone in between.
+    if (std::fseek(in, 0, SEEK_SET) != 0)
+        return {scan_outcome::unreadable, read_error()};
+    return read_pass(in, scan, p, pass::facts);
 }
 
 }  // namespace

@@ -296,6 +296,12 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
     put_template(p, REPORT_TEXTS.states,
                  {value('m', of(fact_state::mastered)), value('l', of(fact_state::learning)),
                   value('x', of(fact_state::missed)), value('e', of(fact_state::new_fact))});
+    // A slower learner is measured by their own pace: the parent is told
+    // by how much.
+    if (const int limit = fluent_tenths_of(l); limit > FLUENT_TENTHS) {
+        tenths_text time{};
+        put_template(p, REPORT_TEXTS.own_pace, {value('v', tenths_decimal(time, limit))});
+    }
     number_text due{};
     put_template(p, REPORT_TEXTS.due_today,
                  {value('n', decimal(due, due_count({&pr, learner, today}, latest.settings)))});

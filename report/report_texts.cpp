@@ -36,6 +36,9 @@ constexpr report_texts REPORT_TEXTS = {
     // states
     {"    %m mastered, %l learning, %x missed, %e new\n",
      both_encodings<"    已掌握 %m，在学 %l，答错 %x，没做过 %e\n">()},
+    // own_pace
+    {"    fluent at this learner's own pace: right at once within %v s\n",
+     both_encodings<"    按这个孩子自己的速度：一次答对、用时不超过 %v 秒就算熟练\n">()},
     // due_today
     {"    %n due for practice today\n", both_encodings<"    今天该复习：%n 道\n">()},
     // missed_most

@@ -24,6 +24,7 @@ struct report_texts {
     message_text allowed;        // %n: how many facts
     // %m mastered, %l learning, %x missed, %e new: counts, or marks
     message_text states;
+    message_text own_pace;       // %v: the learner's limit of fluency, in seconds
     message_text due_today;      // %n: how many of them
     message_text missed_most;
     message_text missed_none;

@@ -43,7 +43,7 @@ inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::kind_column,    &report_texts::asked_column,
     &report_texts::right_column,   &report_texts::median_column,
     &report_texts::seconds,        &report_texts::allowed,
-    &report_texts::states,         &report_texts::due_today,
+    &report_texts::states,         &report_texts::own_pace,         &report_texts::due_today,
     &report_texts::missed_most,
     &report_texts::missed_none,    &report_texts::missed_once,
     &report_texts::missed_times,

@@ -249,6 +249,22 @@ class WhatIsAsked(SpacedTest):
         self.assertEqual(new, [text for text, _ in expected[:3]])
         self.assert_asks(lines, day(4), expected, n, ops)
 
+    def test_a_child_right_but_slow_meets_new_facts(self):
+        # Six days of -r 10 -o x, every answer right at the first attempt
+        # but in 8 seconds: at the child's own pace these are known, so
+        # they wait, and new facts come in.
+        n, ops = 10, "x"
+        known = every_fact(n, ops)[:10]
+        lines = drills_of("Kai", n, ops, {q: [(d, 10, 8.0) for d in range(1, 7)]
+                                          for q in known})
+        path = self.record(lines)
+        status, out, err = self.drill(["-l", "Kai", "--record", path, "-r", str(n), "-o", ops],
+                                      day(7), answers_for(questions_for_seed(1), ALL_WRONG))
+        self.assertEqual((status, err), (0, b""))
+        asked = re.findall(r"^(\d+ × \d+) = $", out.decode("gbk"), re.MULTILINE)
+        self.assertEqual(len(asked), 10, out)
+        self.assertTrue(set(asked) - set(known), asked)
+
     def test_only_the_learners_own_rows(self):
         # Bo missed everything; Ann asks what a new learner asks.
         bo = drills_of("Bo", 50, "+-", {text[:-4]: missed_on(3)

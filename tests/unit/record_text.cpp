@@ -66,10 +66,14 @@ std::string describe(const record_row& row)
 
 record_progress::record_progress(std::string_view rows)
 {
+    // Read twice, as the record is: the learners' paces, then the rest.
+    const std::string record = RECORD_HEAD + std::string(rows);
+    std::vector<row_read> paced;
+    read_each(record, paced, [this](const record_row& row) { add_pace(p_, row); });
+    settle_pace(p_);
     std::vector<row_read> read;
     const header_check header =
-        read_each(RECORD_HEAD + std::string(rows), read,
-                  [this](const record_row& row) { add_row(p_, row); });
+        read_each(record, read, [this](const record_row& row) { add_row(p_, row); });
     EXPECT_EQ(header, header_check::record);
     for (const row_read& r : read)
         EXPECT_EQ(r.result, row_result::row) << "line " << r.line;
@@ -107,6 +111,6 @@ fact_history history_of(const std::vector<appearance>& appearances)
     fact_history h{};
     long long row = 0;
     for (const appearance& a : appearances)
-        note_appearance(h, a.points, a.tenths, a.day, row++);
+        note_appearance(h, a.points, a.tenths, FLUENT_TENTHS, a.day, row++);
     return h;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "drill/drill.h"
@@ -216,6 +217,58 @@ TEST(FactsAllowed, JustTheFactsTheDrillCountsAndDraws)
     }
 }
 
+// The answers right at the first attempt, each (when, points, tenths),
+// in the order they are noted.
+struct pace_case {
+    const char* what;
+    std::vector<std::array<long long, 3>> answers;
+    int limit;
+};
+
+std::vector<std::array<long long, 3>> answers_at(int count, int tenths, long long from = 0,
+                                                 long long step = 1)
+{
+    std::vector<std::array<long long, 3>> answers;
+    for (int k = 0; k < count; ++k)
+        answers.push_back({from + k * step, 10, tenths});
+    return answers;
+}
+
+std::vector<std::array<long long, 3>> joined(std::vector<std::array<long long, 3>> a,
+                                             const std::vector<std::array<long long, 3>>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(FactsPace, TheLimitIsTheLearnersOwnPaceAndNeverUnderSixSeconds)
+{
+    const std::vector<pace_case> cases = {
+        {"none", {}, 60},
+        {"nine slow ones are too few", answers_at(9, 100), 60},
+        {"ten slow ones", answers_at(10, 80), 120},
+        {"quick ones keep it at 6.0 s", answers_at(50, 20), 60},
+        {"one and a half times 4.1 s, to the tenth below", answers_at(20, 41), 61},
+        {"the lower median of an even count",
+         joined(answers_at(5, 50, 0), answers_at(5, 90, 5)), 75},
+        {"only the last fifty count",
+         joined(answers_at(30, 200, 0), answers_at(50, 30, 30)), 60},
+        {"the last fifty by when, not by the order read",
+         joined(answers_at(50, 30, 100), answers_at(30, 200, 0)), 60},
+        {"later ones read first still count",
+         joined(answers_at(50, 30, 0), answers_at(50, 80, 1000, -1)), 120},
+        {"answers worth less, and untimed ones, are not the pace",
+         joined(answers_at(20, 80), {{100, 7, 10}, {101, 5, 10}, {102, 10, -1}}), 120},
+    };
+    for (const pace_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pace p{};
+        for (const auto& [when, points, tenths] : c.answers)
+            note_pace(p, when, 1, static_cast<int>(points), static_cast<int>(tenths));
+        EXPECT_EQ(fluent_limit(p), c.limit);
+    }
+}
+
 TEST(FactsDays, KnownDates)
 {
     struct known {
@@ -255,6 +308,22 @@ int days_in_month(int year, int month)
 {
     constexpr std::array<int, 12> DAYS = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && leap(year) ? 29 : DAYS[static_cast<std::size_t>(month - 1)];
+}
+
+TEST(FactsDays, TheMomentAStartedNamesInItsOwnOffset)
+{
+    const long long december_22 = static_cast<long long>(day_of(2026, 12, 22)) * 86400;
+    const std::vector<std::pair<std::string_view, long long>> cases = {
+        {"2026-12-23T07:00:00+08:00", december_22 + 23 * 3600},
+        {"2026-12-22T23:00:00+00:00", december_22 + 23 * 3600},
+        {"2026-12-22T20:00:00-03:00", december_22 + 23 * 3600},
+        {"2026-12-23T04:45:30+05:45", december_22 + 23 * 3600 + 30},
+    };
+    for (const auto& [text, instant] : cases) {
+        const std::optional<started_time> t = parse_started(text);
+        ASSERT_TRUE(t.has_value()) << text;
+        EXPECT_EQ(t->instant, instant) << text;
+    }
 }
 
 TEST(FactsDays, EveryDayFollowsTheOneBefore)
