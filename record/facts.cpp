@@ -111,8 +111,7 @@ void note_pace(pace& p, long long instant, int question_no, int points, int tent
 {
     if (points != 10 || tenths < 0)
         return;
-    // Ten questions to a drill: the question breaks a tie of starts.
-    const pace::answer a{instant * 16 + question_no, tenths};
+    const pace::answer a{when_of(instant, question_no), tenths};
     if (p.count < p.answers.size()) {
         p.in_order = p.count == 0 || (p.in_order && a.when >= p.answers[p.count - 1].when);
         p.answers[p.count++] = a;
@@ -149,25 +148,78 @@ int fluent_limit(const pace& p)
 }
 
 
+long long when_of(long long instant, int question_no)
+{
+    // Ten questions to a drill: the question breaks a tie of starts.
+    return instant * 16 + question_no;
+}
+
+namespace {
+
+// A fluent day whose last fluent appearance came before the one that was
+// not fluent at `when` counts no more.
+void forget_fluent_days_to(fact_history& h, long long when)
+{
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < h.fluent_day_count; ++k) {
+        if (h.fluent_day_whens[k] > when) {
+            h.fluent_days[kept] = h.fluent_days[k];
+            h.fluent_day_whens[kept++] = h.fluent_day_whens[k];
+        }
+    }
+    h.fluent_day_count = static_cast<std::uint8_t>(kept);
+}
+
+void note_fluent_day(fact_history& h, record_day day, long long when)
+{
+    const std::size_t count = h.fluent_day_count;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (h.fluent_days[k] == day) {
+            h.fluent_day_whens[k] = std::max(h.fluent_day_whens[k], when);
+            return;
+        }
+    }
+    std::size_t at = count;
+    if (count == FLUENT_DAYS_KEPT) {
+        // Past counting: the latest days are the ones a later miss leaves.
+        at = static_cast<std::size_t>(
+            std::min_element(h.fluent_day_whens.begin(), h.fluent_day_whens.end()) -
+            h.fluent_day_whens.begin());
+        if (when <= h.fluent_day_whens[at])
+            return;
+    } else {
+        ++h.fluent_day_count;
+    }
+    h.fluent_days[at] = day;
+    h.fluent_day_whens[at] = when;
+}
+
+}  // namespace
+
 void note_appearance(fact_history& h, int points, int tenths, int fluent_tenths,
-                     record_day day, long long row)
+                     record_day day, long long when, long long row)
 {
     const bool fluent = points == 10 && tenths >= 0 && tenths <= fluent_tenths;
+    if (h.appearances == 0 || when >= h.last_when) {
+        h.last_when = when;
+        h.last_row = row;
+        h.last_day = day;
+        h.last_points = static_cast<std::int8_t>(points);
+        h.last_fluent = fluent;
+    }
     ++h.appearances;
     if (points < 10)
         ++h.missed;
-    h.last_points = static_cast<std::int8_t>(points);
-    h.last_fluent = fluent;
-    h.last_day = day;
-    h.last_row = row;
     if (!fluent) {
-        h.fluent_day_count = 0;
+        if (!h.unfluent_seen || when > h.unfluent_when) {
+            h.unfluent_seen = true;
+            h.unfluent_when = when;
+            forget_fluent_days_to(h, when);
+        }
         return;
     }
-    auto* const kept = h.fluent_days.begin() + h.fluent_day_count;
-    if (h.fluent_day_count < FLUENT_DAYS_KEPT &&
-        std::find(h.fluent_days.begin(), kept, day) == kept)
-        h.fluent_days[h.fluent_day_count++] = day;
+    if (!h.unfluent_seen || when > h.unfluent_when)
+        note_fluent_day(h, day, when);
 }
 
 fact_state state_of(const fact_history* h)

@@ -66,25 +66,36 @@ inline constexpr int MASTERY_DAYS = 3;
 // waits longest from five on).
 inline constexpr int FLUENT_DAYS_KEPT = 5;
 
-// Small, so that a fact's slot in a table of them fills one cache line:
-// a record's rows come in no order of facts, and each row looks one up.
+// When an answer was given, in an order the record's rows need not keep
+// (a teacher may sort them in a spreadsheet): its drill's start, then its
+// question.
+long long when_of(long long instant, int question_no);
+
+// What a fact's state and its schedule need of its appearances, whatever
+// order they are noted in: the last one, the last that was not fluent,
+// and the days fluent since then, which stop counting at
+// FLUENT_DAYS_KEPT (the latest are kept).
 struct fact_history {
-    long long last_row;      // the record's row order of the last appearance
-    int appearances;
-    int missed;              // appearances that earned less than 10 points
-    record_day last_day;
-    // The different days of the fluent appearances since the last one
-    // that was not fluent; counting stops at FLUENT_DAYS_KEPT.
+    long long last_when;
+    long long last_row;       // the record's row of it: a tie of whens read in order
+    long long unfluent_when;  // when unfluent_seen
+    // The fluent days, and when the last fluent appearance of each was.
+    std::array<long long, FLUENT_DAYS_KEPT> fluent_day_whens;
     std::array<record_day, FLUENT_DAYS_KEPT> fluent_days;
+    int appearances;
+    int missed;               // appearances that earned less than 10 points
+    record_day last_day;
     std::uint8_t fluent_day_count;
     std::int8_t last_points;
     bool last_fluent;
+    bool unfluent_seen;
 };
 
 // tenths is the answer's time in tenths of a second, -1 where none was
-// recorded; fluent_tenths the learner's limit.
+// recorded; fluent_tenths the learner's limit; when as when_of gives it,
+// and row the record's row it was read from.
 void note_appearance(fact_history& history, int points, int tenths, int fluent_tenths,
-                     record_day day, long long row);
+                     record_day day, long long when, long long row);
 
 enum class fact_state { missed, new_fact, learning, mastered };
 

@@ -1,5 +1,6 @@
 #include "record/progress.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,7 +123,24 @@ learner_progress* learner_for(progress& p, const record_row& row,
     learner_progress& l = p.learners[index];
     std::memset(&l, 0, sizeof l);
     l.name = name;
+    l.first_seen = index;
     return &l;
+}
+
+// One drill more, in the order they were taken.
+void count_drill(learner_progress& l, record_day day, int points)
+{
+    if (l.drills == 0 || day < l.first_day)
+        l.first_day = day;
+    if (l.drills == 0 || day > l.last_day)
+        l.last_day = day;
+    if (l.drills == 0 || points > l.best)
+        l.best = points;
+    ++l.drills;
+    l.scores[l.score_next] = {day, points};
+    l.score_next = (l.score_next + 1) % LAST_SCORES;
+    if (l.score_count < LAST_SCORES)
+        ++l.score_count;
 }
 
 void end_drill(learner_progress& l)
@@ -130,17 +148,7 @@ void end_drill(learner_progress& l)
     if (!l.in_drill)
         return;
     l.in_drill = false;
-    if (l.drills == 0 || l.drill_day < l.first_day)
-        l.first_day = l.drill_day;
-    if (l.drills == 0 || l.drill_day > l.last_day)
-        l.last_day = l.drill_day;
-    if (l.drills == 0 || l.drill_points > l.best)
-        l.best = l.drill_points;
-    ++l.drills;
-    l.scores[l.score_next] = {l.drill_day, l.drill_points};
-    l.score_next = (l.score_next + 1) % LAST_SCORES;
-    if (l.score_count < LAST_SCORES)
-        ++l.score_count;
+    count_drill(l, l.drill_day, l.drill_points);
 }
 
 // A drill's rows share their started and count up from 1; two drills of
@@ -163,6 +171,117 @@ void follow_drill(learner_progress& l, const record_row& row)
     }
     l.drill_question_no = row.question_no;
     l.drill_points += row.points;
+}
+
+// In the first read: whether each row of the learner's comes where its
+// drill's start and question put it. A drill begun again in the same
+// second starts over at its first question.
+void note_order(learner_progress& l, const record_row& row)
+{
+    const bool first = l.order_question_no == 0;
+    if (first || row.instant < l.first_instant)
+        l.first_instant = row.instant;
+    if (!first) {
+        const bool later = row.instant > l.order_instant;
+        const bool same_drill_on = row.instant == l.order_instant &&
+                                   row.started == l.order_started &&
+                                   row.question_no > l.order_question_no;
+        const bool again = row.instant == l.order_instant && row.question_no == 1;
+        if (!later && !same_drill_on && !again)
+            l.out_of_order = true;
+    }
+    l.order_instant = row.instant;
+    l.order_started = row.started;
+    l.order_question_no = row.question_no;
+}
+
+std::size_t hash_of_drill(std::size_t learner, long long instant, std::uint32_t again)
+{
+    const std::uint64_t h = (static_cast<std::uint64_t>(instant) * 0x9e3779b97f4a7c15ULL) ^
+                            (static_cast<std::uint64_t>(learner) << 8U) ^ again;
+    return static_cast<std::size_t>((h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ULL >> 16U);
+}
+
+drill_slot* drill_slot_for(drill_slot* drills, std::size_t room, std::size_t learner,
+                           long long instant, std::uint32_t again)
+{
+    for (std::size_t at = hash_of_drill(learner, instant, again) & (room - 1);;
+         at = (at + 1) & (room - 1)) {
+        drill_slot& slot = drills[at];
+        if (slot.learner == 0 ||
+            (slot.learner == learner && slot.instant == instant && slot.again == again))
+            return &slot;
+    }
+}
+
+bool make_room_for_drill(progress& p)
+{
+    if (p.drill_room != 0 && (p.drill_count + 1) * 2 <= p.drill_room)
+        return true;
+    const std::size_t room = p.drill_room == 0 ? 256 : p.drill_room * 2;
+    auto* drills = static_cast<drill_slot*>(std::calloc(room, sizeof(drill_slot)));
+    if (drills == nullptr)
+        return false;
+    for (std::size_t k = 0; k < p.drill_room; ++k) {
+        const drill_slot& old = p.drills[k];
+        if (old.learner != 0)
+            *drill_slot_for(drills, room, old.learner, old.instant, old.again) = old;
+    }
+    std::free(p.drills);
+    p.drills = drills;
+    p.drill_room = room;
+    return true;
+}
+
+// A row of a learner whose rows are out of order, to its drill: the one
+// begun at that moment that has not had its question yet.
+bool gather_drill(progress& p, std::size_t learner, const record_row& row)
+{
+    const std::uint32_t question = 1U << static_cast<unsigned>(row.question_no);
+    for (std::uint32_t again = 0;; ++again) {
+        if (!make_room_for_drill(p))
+            return false;
+        drill_slot* d = drill_slot_for(p.drills, p.drill_room, learner + 1, row.instant, again);
+        if (d->learner == 0) {
+            *d = {static_cast<std::uint32_t>(learner + 1), again, row.instant, row.day, 0, 0,
+                  row.settings.range, row.kinds};
+            ++p.drill_count;
+        }
+        if ((d->questions & question) == 0) {
+            d->questions |= question;
+            d->points += row.points;
+            return true;
+        }
+    }
+}
+
+// The gathered drills of each learner out of order, counted in the order
+// they were taken; false if there was no memory to sort them.
+bool count_gathered_drills(progress& p)
+{
+    if (p.drill_count == 0)
+        return true;
+    auto* taken = static_cast<drill_slot*>(std::malloc(p.drill_count * sizeof(drill_slot)));
+    if (taken == nullptr)
+        return false;
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < p.drill_room; ++k) {
+        if (p.drills[k].learner != 0)
+            taken[n++] = p.drills[k];
+    }
+    std::sort(taken, taken + n, [](const drill_slot& a, const drill_slot& b) {
+        if (a.learner != b.learner)
+            return a.learner < b.learner;
+        return a.instant != b.instant ? a.instant < b.instant : a.again < b.again;
+    });
+    for (std::size_t k = 0; k < n; ++k) {
+        learner_progress& l = p.learners[taken[k].learner - 1];
+        count_drill(l, taken[k].day, taken[k].points);
+        l.latest_range = taken[k].range;
+        l.latest_kinds = taken[k].kinds;
+    }
+    std::free(taken);
+    return true;
 }
 
 // false if there was no memory for the kind's times.
@@ -207,12 +326,22 @@ void add_pace(progress& p, const record_row& row)
         return;
     }
     note_pace(l->pace_answers, row.instant, row.question_no, row.points, row.tenths);
+    note_order(*l, row);
 }
 
 void settle_pace(progress& p)
 {
     for (std::size_t k = 0; k < p.learner_count; ++k)
         p.learners[k].fluent_tenths = fluent_limit(p.learners[k].pace_answers);
+    // By their first drills; of two begun at once, the one named first.
+    std::sort(p.learners, p.learners + p.learner_count,
+              [](const learner_progress& a, const learner_progress& b) {
+                  return a.first_instant != b.first_instant ? a.first_instant < b.first_instant
+                                                            : a.first_seen < b.first_seen;
+              });
+    std::fill(p.learner_slots, p.learner_slots + p.learner_slot_room, 0U);
+    for (std::size_t k = 0; k < p.learner_count; ++k)
+        *learner_slot(p, p.learners[k].name.text()) = static_cast<std::uint32_t>(k + 1);
     p.last_learner = 0;
     p.last_shared_id = 0;
 }
@@ -230,7 +359,14 @@ void add_row(progress& p, const record_row& row)
         p.out_of_memory = true;
         return;
     }
-    follow_drill(*l, row);
+    if (l->out_of_order) {
+        if (!gather_drill(p, index, row)) {
+            p.out_of_memory = true;
+            return;
+        }
+    } else {
+        follow_drill(*l, row);
+    }
     if (!count_answer(*l, row)) {
         p.out_of_memory = true;
         return;
@@ -244,13 +380,15 @@ void add_row(progress& p, const record_row& row)
         ++p.fact_count;
     }
     note_appearance(slot->history, row.points, row.tenths, fluent_tenths_of(*l), row.day,
-                    row_no);
+                    when_of(row.instant, row.question_no), row_no);
 }
 
 void finish_progress(progress& p)
 {
     for (std::size_t k = 0; k < p.learner_count; ++k)
         end_drill(p.learners[k]);
+    if (!count_gathered_drills(p))
+        p.out_of_memory = true;
     if (p.fact_count == 0)
         return;
     p.fact_order = static_cast<std::uint32_t*>(std::malloc(p.fact_count * sizeof(std::uint32_t)));
@@ -284,6 +422,7 @@ void free_progress(progress& p)
             std::free(kind.by_tenths);
     }
     std::free(p.learner_slots);
+    std::free(p.drills);
     std::free(p.fact_order);
     std::free(p.learners);
     std::free(p.facts);

@@ -61,6 +61,30 @@ struct learner_progress {
     // The learner's facts in progress::fact_order, once the record is read.
     std::size_t facts_begin;
     std::size_t facts_end;
+    // From the first read: when the learner's first drill began, the order
+    // the names first came in, and whether the learner's rows came in the
+    // order of their drills (a record sorted in a spreadsheet may not). If
+    // not, the drills are gathered by their start (progress::drills) and
+    // counted in order once the record is read.
+    long long first_instant;
+    std::size_t first_seen;
+    long long order_instant;
+    std::array<char, 26> order_started;
+    int order_question_no;
+    bool out_of_order;
+};
+
+// A drill of a learner whose rows are out of order: one per start (two in
+// one second told apart by a question asked twice).
+struct drill_slot {
+    std::uint32_t learner;  // index, plus one; 0: an empty slot
+    std::uint32_t again;    // 0 for the first drill begun that second
+    long long instant;
+    record_day day;
+    int points;
+    std::uint32_t questions;  // a bit for each question_no seen
+    int range;
+    std::array<bool, OP_KIND_COUNT> kinds;
 };
 
 struct fact_slot {
@@ -68,7 +92,7 @@ struct fact_slot {
     fact key;
     fact_history history;
 };
-static_assert(sizeof(fact_slot) <= 64, "a fact's slot fills more than a cache line");
+static_assert(sizeof(fact_slot) <= 128, "a fact's slot fills more than two cache lines");
 
 // Every learner's progress. Its tables live on the heap (malloc), grown
 // as learners and facts appear; free_progress gives them back.
@@ -85,6 +109,11 @@ struct progress {
     // The facts' slots, learner by learner, once the record is read: a
     // learner's facts are gone through without the others'.
     std::uint32_t* fact_order;
+    // Only for learners whose rows are out of order: memory that grows
+    // with the drills only while they are.
+    drill_slot* drills;
+    std::size_t drill_count;
+    std::size_t drill_room;  // a power of two
     std::size_t last_learner;  // the one the last row named
     unsigned long long last_shared_id;  // the last row's
     long long rows;
@@ -92,9 +121,12 @@ struct progress {
 };
 
 // The record is read twice. First each row goes to add_pace, which notes
-// the learner's pace; settle_pace then works out each learner's limit of
-// fluency, which every fact's history needs from its first appearance on.
-// Then each row goes to add_row, and last finish_progress is called.
+// the learner's pace and whether their rows are in order; settle_pace
+// then works out each learner's limit of fluency, which every fact's
+// history needs from its first appearance on, and puts the learners in
+// the order of their first drills. Then each row goes to add_row, and
+// last finish_progress is called. Rows may come in any order: what
+// counts is when each drill began, and each row's question_no.
 void add_pace(progress& p, const record_row& row);
 void settle_pace(progress& p);
 

@@ -9,14 +9,17 @@ namespace {
 struct due_entry {
     fact key;
     long long overdue;
-    long long row;  // of its last appearance
+    long long when;  // of its last appearance
+    long long row;   // of its last appearance
 };
 
-// The most overdue first; of those overdue as long, the one whose last
-// appearance comes first in the record.
+// The most overdue first; of those overdue as long, the one last asked
+// earliest (and read first, of two asked at one moment).
 bool before(const due_entry& a, const due_entry& b)
 {
-    return a.overdue != b.overdue ? a.overdue > b.overdue : a.row < b.row;
+    if (a.overdue != b.overdue)
+        return a.overdue > b.overdue;
+    return a.when != b.when ? a.when < b.when : a.row < b.row;
 }
 
 // The first QUESTION_COUNT due facts, in order.
@@ -71,7 +74,7 @@ tally tally_of(const learner_facts& facts, const drill_settings& settings)
             continue;
         }
         ++t.due_count;
-        offer(t.due, {slot.key, overdue, slot.history.last_row});
+        offer(t.due, {slot.key, overdue, slot.history.last_when, slot.history.last_row});
     }
     return t;
 }

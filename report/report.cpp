@@ -341,8 +341,10 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
     std::array<const fact_slot*, MOST_MISSED> top{};
     std::size_t count = 0;
     const auto before = [](const fact_slot* a, const fact_slot* b) {
-        return a->history.missed != b->history.missed
-                   ? a->history.missed > b->history.missed
+        if (a->history.missed != b->history.missed)
+            return a->history.missed > b->history.missed;
+        return a->history.last_when != b->history.last_when
+                   ? a->history.last_when > b->history.last_when
                    : a->history.last_row > b->history.last_row;
     };
     for (const std::uint32_t slot_at : fact_slots_of(pr, learner)) {

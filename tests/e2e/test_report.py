@@ -11,6 +11,7 @@ import errno
 import fcntl
 import functools
 import os
+import random
 import re
 import select
 import shutil
@@ -106,9 +107,9 @@ def day(n):
     return datetime.date(2026, 11, 30) + datetime.timedelta(days=n)
 
 
-def drill_lines(learner, n, ops, when, asked):
+def drill_lines(learner, n, ops, when, asked, at="18:00"):
     """One drill's rows: asked holds (question, points, seconds) in order."""
-    started = f"{when.isoformat()}T18:00:00+08:00"
+    started = f"{when.isoformat()}T{at}:00+08:00"
     lines = []
     for k, (question, points, seconds) in enumerate(asked, 1):
         result = result_of(question)
@@ -123,7 +124,8 @@ def drill_lines(learner, n, ops, when, asked):
 
 def drills_of(learner, n, ops, histories):
     """Rows for each fact's history, a list of (day, points, seconds): each
-    day's appearances in drills of up to ten, in the order given."""
+    day's appearances in drills of up to ten, in the order given, each
+    drill of a day started ten minutes after the one before."""
     by_day = {}
     for question, history in histories.items():
         for d, points, seconds in history:
@@ -132,7 +134,8 @@ def drills_of(learner, n, ops, histories):
     for d in sorted(by_day):
         asked = by_day[d]
         for first in range(0, len(asked), 10):
-            lines += drill_lines(learner, n, ops, day(d), asked[first:first + 10])
+            lines += drill_lines(learner, n, ops, day(d), asked[first:first + 10],
+                                 at=f"{18 + first // 60:02}:{first // 10 % 6 * 10:02}")
     return lines
 
 
@@ -532,6 +535,33 @@ ODD_ROWS = [
     row_with(question_no="5", question="5 × 0", answer="0",
              attempts="? -1 0", points="5"),
 ]
+
+
+class RowsInAnyOrder(ReportTest):
+    def test_a_record_sorted_in_a_spreadsheet_reports_and_drills_the_same(self):
+        # Sorted by question, newest first, or shuffled: what counts is each
+        # drill's start and each row's question_no.
+        sample = read(SAMPLE).removeprefix(BOM).split(b"\r\n")
+        header, rows = sample[0], [r for r in sample[1:] if r]
+        question = HEADER.split(",").index("question")
+        shuffled = list(rows)
+        random.Random(7).shuffle(shuffled)
+        orders = {"by question": sorted(rows, key=lambda r: r.split(b",")[question]),
+                  "newest first": list(reversed(rows)), "shuffled": shuffled}
+        expected = self.report_of(record_of(rows))
+        drill_args = ["-l", "Ming", "-r", "5", "-o", "x"]
+        answers = b"1\n" * 30
+        _, first_drill, _ = self.report(
+            [*drill_args, "--record", self.record(record_of(rows), "as kept.csv")],
+            answers=answers)
+        for what, order in orders.items():
+            with self.subTest(order=what):
+                self.assertEqual(self.report_of(record_of(order)), expected)
+                status, drill, err = self.report(
+                    [*drill_args, "--record", self.record(record_of(order), f"{what}.csv")],
+                    answers=answers)
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(drill, first_drill)
 
 
 class Clocks(ReportTest):

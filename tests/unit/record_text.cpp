@@ -109,8 +109,10 @@ std::string record_line(std::string_view started, std::string_view name,
 fact_history history_of(const std::vector<appearance>& appearances)
 {
     fact_history h{};
-    long long row = 0;
-    for (const appearance& a : appearances)
-        note_appearance(h, a.points, a.tenths, FLUENT_TENTHS, a.day, row++);
+    long long when = 0;
+    for (const appearance& a : appearances) {
+        note_appearance(h, a.points, a.tenths, FLUENT_TENTHS, a.day, when, when);
+        ++when;
+    }
     return h;
 }

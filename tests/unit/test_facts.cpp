@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -93,6 +95,26 @@ TEST(FactsState, FromEachHistory)
         SCOPED_TRACE(c.what);
         const fact_history h = history_of(c.appearances);
         EXPECT_STREQ(name_of(state_of(&h)), name_of(c.state));
+        // Noted in any order, each at its own moment: the same state, the
+        // same wait.
+        for (const bool reversed : {true, false}) {
+            fact_history other{};
+            std::vector<long long> whens(c.appearances.size());
+            for (std::size_t k = 0; k < whens.size(); ++k)
+                whens[k] = static_cast<long long>(k);
+            if (reversed)
+                std::reverse(whens.begin(), whens.end());
+            else
+                std::rotate(whens.begin(), whens.begin() + static_cast<std::ptrdiff_t>(whens.size() / 2), whens.end());
+            for (const long long when : whens) {
+                const appearance& a = c.appearances[static_cast<std::size_t>(when)];
+                note_appearance(other, a.points, a.tenths, FLUENT_TENTHS, a.day, when, when);
+            }
+            EXPECT_STREQ(name_of(state_of(&other)), name_of(c.state)) << reversed;
+            EXPECT_EQ(other.fluent_day_count, h.fluent_day_count) << reversed;
+            EXPECT_EQ(other.last_fluent, h.last_fluent) << reversed;
+            EXPECT_EQ(other.last_day, h.last_day) << reversed;
+        }
         EXPECT_EQ(h.appearances, static_cast<int>(c.appearances.size()));
         EXPECT_EQ(h.missed, c.missed);
     }
@@ -105,7 +127,7 @@ TEST(FactsState, TheLastAppearanceIsTheLastInRecordOrder)
     const fact_history h = history_of({{10, 30, 5}, {0, 90, 7}, {10, 30, 3}});
     EXPECT_EQ(h.last_points, 10);
     EXPECT_EQ(h.last_day, 3);
-    EXPECT_EQ(h.last_row, 2);
+    EXPECT_EQ(h.last_when, 2);
     EXPECT_TRUE(h.last_fluent);
     EXPECT_EQ(state_of(&h), fact_state::learning);
 }
