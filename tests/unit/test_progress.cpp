@@ -247,6 +247,43 @@ TEST(ProgressLearners, InOrderOfFirstAppearance)
     EXPECT_EQ(find_learner(pr, "Min"), nullptr);
 }
 
+// Sorted in a spreadsheet: newest first, or by question, the rows of the
+// drills mixed. Each drill is its start; the learners come in the order of
+// their first drills.
+TEST(ProgressLearners, ByTheirFirstDrillsWhateverTheRowsOrder)
+{
+    const record_progress newest_first(
+        drill_scoring(started_on(DAY + 2), "Ming", 90) +
+        drill_scoring(started_on(DAY + 1), "Hong", 70) +
+        drill_scoring(started_on(DAY, "10:00:00"), "Ming", 60) +
+        drill_scoring(started_on(DAY, "09:00:00"), "Hong", 50));
+    const progress& pr = newest_first.get();
+    ASSERT_EQ(pr.learner_count, 2U);
+    EXPECT_EQ(pr.learners[0].name.text(), "Hong");
+    EXPECT_EQ(pr.learners[1].name.text(), "Ming");
+    EXPECT_EQ(scores_of(pr.learners[0]), (std::vector<int>{50, 70}));
+    EXPECT_EQ(scores_of(pr.learners[1]), (std::vector<int>{60, 90}));
+    EXPECT_EQ(pr.learners[1].drills, 2);
+    EXPECT_EQ(pr.learners[1].first_day, DAY);
+    EXPECT_EQ(pr.learners[1].last_day, DAY + 2);
+
+    // Two drills' rows by question, the later drill's first.
+    std::string by_question;
+    for (int k = 1; k <= QUESTION_COUNT; ++k) {
+        for (const int d : {1, 0}) {
+            by_question += record_line(started_on(DAY + d), "Ming", k,
+                                       std::to_string(k - 1) + " + 1", d == 0 ? 5 : 10,
+                                       "2.5", "10,+");
+        }
+    }
+    const record_progress mixed(by_question);
+    const learner_progress& ming = mixed.learner("Ming");
+    EXPECT_EQ(ming.drills, 2);
+    EXPECT_EQ(scores_of(ming), (std::vector<int>{50, 100}));
+    EXPECT_EQ(ming.best, 100);
+    EXPECT_EQ(ming.latest_range, 10);
+}
+
 // Past the learners' first index, and back and forth among them: each
 // name is found again, its facts its own, in order of first appearance.
 TEST(ProgressLearners, ManyFoundAgainWhereverTheyCome)
