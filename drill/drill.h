@@ -143,6 +143,16 @@ void plan_questions(const question_source& source, generator gen,
                     question_log_slots& question_log,
                     std::array<question, QUESTION_COUNT>& questions);
 
+// The range each kind of sum is drawn at, 0 for a kind not drawn: what
+// one drill's settings are, and what a learner's recent drills add up to.
+using kind_ranges = std::array<int, OP_KIND_COUNT>;
+kind_ranges ranges_of(const drill_settings& settings);
+
+// The number of different questions drawn at these ranges, and whether a
+// fact could be one of them.
+long question_count(const kind_ranges& ranges);
+bool in_ranges(const fact& f, const kind_ranges& ranges);
+
 // The number of different questions the settings allow, and the smallest
 // range that allows QUESTION_COUNT of them with these ops (0 if none does).
 long question_count(const drill_settings& settings);

@@ -120,18 +120,35 @@ question question_of(const fact& f, text_encoding encoding)
 }
 
 // A kind named twice (or as x and *) adds no new questions.
-long question_count(const drill_settings& settings)
+kind_ranges ranges_of(const drill_settings& settings)
 {
-    std::array<bool, OP_KIND_COUNT> named{};
-    long count = 0;
+    kind_ranges ranges{};
     for (const char op : settings.ops) {
-        const std::optional<op_kind> kind = kind_of(op);
-        if (!kind || named[static_cast<std::size_t>(*kind)])
-            continue;
-        named[static_cast<std::size_t>(*kind)] = true;
-        count += rule_of(*kind).count(settings.range);
+        if (const std::optional<op_kind> kind = kind_of(op))
+            ranges[static_cast<std::size_t>(*kind)] = settings.range;
+    }
+    return ranges;
+}
+
+long question_count(const kind_ranges& ranges)
+{
+    long count = 0;
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        if (ranges[k] > 0)
+            count += KINDS[k].count(ranges[k]);
     }
     return count;
+}
+
+bool in_ranges(const fact& f, const kind_ranges& ranges)
+{
+    const int range = ranges[static_cast<std::size_t>(f.kind)];
+    return range > 0 && numbers_allowed(f, range);
+}
+
+long question_count(const drill_settings& settings)
+{
+    return question_count(ranges_of(settings));
 }
 
 int smallest_range(std::string_view ops)

@@ -234,8 +234,5 @@ fact_state state_of(const fact_history* h)
 
 bool fact_allowed(const fact& f, const drill_settings& settings)
 {
-    const bool chosen = std::ranges::any_of(settings.ops, [&](char op) {
-        return kind_of(op) == f.kind;
-    });
-    return chosen && numbers_allowed(f, settings.range);
+    return in_ranges(f, ranges_of(settings));
 }

@@ -127,8 +127,16 @@ learner_progress* learner_for(progress& p, const record_row& row,
     return &l;
 }
 
+kind_ranges ranges_of_kinds(int range, const std::array<bool, OP_KIND_COUNT>& kinds)
+{
+    kind_ranges ranges{};
+    for (std::size_t k = 0; k < kinds.size(); ++k)
+        ranges[k] = kinds[k] ? range : 0;
+    return ranges;
+}
+
 // One drill more, in the order they were taken.
-void count_drill(learner_progress& l, record_day day, int points)
+void count_drill(learner_progress& l, record_day day, int points, const kind_ranges& ranges)
 {
     if (l.drills == 0 || day < l.first_day)
         l.first_day = day;
@@ -137,7 +145,7 @@ void count_drill(learner_progress& l, record_day day, int points)
     if (l.drills == 0 || points > l.best)
         l.best = points;
     ++l.drills;
-    l.scores[l.score_next] = {day, points};
+    l.scores[l.score_next] = {day, points, ranges};
     l.score_next = (l.score_next + 1) % LAST_SCORES;
     if (l.score_count < LAST_SCORES)
         ++l.score_count;
@@ -148,7 +156,8 @@ void end_drill(learner_progress& l)
     if (!l.in_drill)
         return;
     l.in_drill = false;
-    count_drill(l, l.drill_day, l.drill_points);
+    count_drill(l, l.drill_day, l.drill_points,
+                ranges_of_kinds(l.latest_range, l.latest_kinds));
 }
 
 // A drill's rows share their started and count up from 1; two drills of
@@ -276,7 +285,8 @@ bool count_gathered_drills(progress& p)
     });
     for (std::size_t k = 0; k < n; ++k) {
         learner_progress& l = p.learners[taken[k].learner - 1];
-        count_drill(l, taken[k].day, taken[k].points);
+        count_drill(l, taken[k].day, taken[k].points,
+                    ranges_of_kinds(taken[k].range, taken[k].kinds));
         l.latest_range = taken[k].range;
         l.latest_kinds = taken[k].kinds;
     }
@@ -344,6 +354,16 @@ void settle_pace(progress& p)
         *learner_slot(p, p.learners[k].name.text()) = static_cast<std::uint32_t>(k + 1);
     p.last_learner = 0;
     p.last_shared_id = 0;
+}
+
+kind_ranges practised_ranges(const learner_progress& l)
+{
+    kind_ranges ranges{};
+    for (std::size_t k = 0; k < l.score_count; ++k) {
+        for (std::size_t kind = 0; kind < ranges.size(); ++kind)
+            ranges[kind] = std::max(ranges[kind], l.scores[k].ranges[kind]);
+    }
+    return ranges;
 }
 
 int fluent_tenths_of(const learner_progress& l)

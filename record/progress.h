@@ -21,6 +21,7 @@ inline constexpr std::size_t TIME_SLOTS = 1201;
 struct scored_drill {
     record_day day;
     int score;
+    kind_ranges ranges;  // its settings
 };
 
 struct kind_progress {
@@ -132,6 +133,11 @@ void settle_pace(progress& p);
 
 // The learner's limit of fluency, in tenths of a second.
 int fluent_tenths_of(const learner_progress& l);
+
+// The facts a learner is counted on: each kind at the largest range it
+// was practised at in the last drills (LAST_SCORES of them), so that one
+// small drill of another kind does not hide weeks of the times tables.
+kind_ranges practised_ranges(const learner_progress& l);
 
 // Adds one row, in record order. Only a question that some settings could
 // draw is a fact: a row mended by hand into anything else still counts as

@@ -59,13 +59,13 @@ struct tally {
     long long asked;
 };
 
-tally tally_of(const learner_facts& facts, const drill_settings& settings)
+tally tally_of(const learner_facts& facts, const kind_ranges& ranges)
 {
     tally t{};
     const progress& p = *facts.p;
     for (const std::uint32_t at : fact_slots_of(p, facts.learner)) {
         const fact_slot& slot = p.facts[at];
-        if (!fact_allowed(slot.key, settings))
+        if (!in_ranges(slot.key, ranges))
             continue;
         ++t.asked;
         const long long overdue = overdue_by(slot.history, facts.day);
@@ -116,7 +116,7 @@ record_day local_today()
 question_source question_source_for(const learner_facts& facts,
                                     const drill_settings& settings)
 {
-    const tally t = tally_of(facts, settings);
+    const tally t = tally_of(facts, ranges_of(settings));
     question_source source{};
     for (std::size_t k = 0; k < t.due.count; ++k)
         source.due[k] = t.due.entries[k].key;
@@ -128,7 +128,12 @@ question_source question_source_for(const learner_facts& facts,
     return source;
 }
 
+long long due_count(const learner_facts& facts, const kind_ranges& ranges)
+{
+    return tally_of(facts, ranges).due_count;
+}
+
 long long due_count(const learner_facts& facts, const drill_settings& settings)
 {
-    return tally_of(facts, settings).due_count;
+    return due_count(facts, ranges_of(settings));
 }

@@ -45,5 +45,6 @@ struct learner_facts {
 question_source question_source_for(const learner_facts& facts,
                                     const drill_settings& settings);
 
-// How many of the facts settings allow are due.
+// How many of the facts settings allow, or drawn at these ranges, are due.
 long long due_count(const learner_facts& facts, const drill_settings& settings);
+long long due_count(const learner_facts& facts, const kind_ranges& ranges);

@@ -237,57 +237,34 @@ void put_kinds(const page& p, const learner_progress& l)
     }
 }
 
-// The settings of the learner's latest drill, as drill_settings, whose
-// ops point into ops: filled in place, never copied.
-struct latest_settings {
-    std::array<char, OP_KIND_COUNT + 1> ops{};
-    drill_settings settings{};
-
-    latest_settings() = default;
-    latest_settings(const latest_settings&) = delete;
-    latest_settings& operator=(const latest_settings&) = delete;
-};
-
-void latest_of(const learner_progress& l, latest_settings& latest)
-{
-    std::size_t n = 0;
-    for (std::size_t k = 0; k < OP_KIND_COUNT; ++k) {
-        if (l.latest_kinds[k])
-            latest.ops[n++] = KINDS[k].letters.front();
-    }
-    latest.settings = {l.latest_range, {latest.ops.data(), n}};
-}
-
 struct state_counts {
     std::array<long long, 4> by_state;  // by fact_state
 };
 
-state_counts count_states(const progress& p, std::size_t learner,
-                          const drill_settings& settings)
+state_counts count_states(const progress& p, std::size_t learner, const kind_ranges& ranges)
 {
     state_counts counts{};
     long long asked = 0;
     for (const std::uint32_t at : fact_slots_of(p, learner)) {
         const fact_slot& slot = p.facts[at];
-        if (!fact_allowed(slot.key, settings))
+        if (!in_ranges(slot.key, ranges))
             continue;
         ++counts.by_state[static_cast<std::size_t>(state_of(&slot.history))];
         ++asked;
     }
     counts.by_state[static_cast<std::size_t>(fact_state::new_fact)] =
-        question_count(settings) - asked;
+        question_count(ranges) - asked;
     return counts;
 }
 
 void put_states(const page& p, const progress& pr, std::size_t learner,
                 const learner_progress& l, record_day today)
 {
-    latest_settings latest{};
-    latest_of(l, latest);
-    const state_counts counts = count_states(pr, learner, latest.settings);
+    const kind_ranges ranges = practised_ranges(l);
+    const state_counts counts = count_states(pr, learner, ranges);
     number_text allowed{};
     put_template(p, REPORT_TEXTS.allowed,
-                 {value('n', decimal(allowed, question_count(latest.settings)))});
+                 {value('n', decimal(allowed, question_count(ranges)))});
     std::array<number_text, 4> n{};
     const auto of = [&](fact_state s) {
         const auto k = static_cast<std::size_t>(s);
@@ -304,7 +281,7 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
     }
     number_text due{};
     put_template(p, REPORT_TEXTS.due_today,
-                 {value('n', decimal(due, due_count({&pr, learner, today}, latest.settings)))});
+                 {value('n', decimal(due, due_count({&pr, learner, today}, ranges)))});
 }
 
 constexpr std::size_t MOST_MISSED = 5;
@@ -394,7 +371,12 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
               const learner_progress& l)
 {
     const glyph_set& g = glyphs_of(p.style);
-    const int size = std::min(l.latest_range, GRID_MAX);
+    // The times tables as far as they were practised lately; a learner
+    // who multiplied only long ago, as far as anything was.
+    const kind_ranges ranges = practised_ranges(l);
+    const int times = ranges[static_cast<std::size_t>(op_kind::multiplication)];
+    const int size = std::min(times > 0 ? times : *std::max_element(ranges.begin(), ranges.end()),
+                              GRID_MAX);
     // The legend's marks in the colours of the cells.
     const auto mark = [&](char letter, fact_state s) {
         const auto k = static_cast<std::size_t>(s);

@@ -31,8 +31,8 @@ constexpr report_texts REPORT_TEXTS = {
     // seconds
     {"%v s", both_encodings<"%v 秒">()},
     // allowed
-    {"  Facts the latest drill's settings allow: %n\n",
-     both_encodings<"  按最近一次练习的设置能出的题：%n 道\n">()},
+    {"  Facts the last ten drills' settings allow: %n\n",
+     both_encodings<"  按最近十次练习的设置能出的题：%n 道\n">()},
     // states
     {"    %m mastered, %l learning, %x missed, %e new\n",
      both_encodings<"    已掌握 %m，在学 %l，答错 %x，没做过 %e\n">()},

@@ -432,7 +432,7 @@ class TimesTableGrid(ReportTest):
         for history in histories.values():
             counts[state_of(history)] += 1
         allowed = (n + 1) ** 2
-        self.assertIn(f"  Facts the latest drill's settings allow: {allowed}", lines)
+        self.assertIn(f"  Facts the last ten drills' settings allow: {allowed}", lines)
         self.assertIn(f"    {counts['mastered']} mastered, {counts['learning']} "
                       f"learning, {counts['missed']} missed, "
                       f"{allowed - len(histories)} new", lines)
@@ -445,13 +445,20 @@ class TimesTableGrid(ReportTest):
                                      lang="C.UTF-8")
                 self.assert_grid(out, top, histories, n)
 
-    def test_at_the_latest_range_even_when_that_drill_did_not_multiply(self):
+    def test_at_the_range_of_the_last_ten_drills_not_one_small_drill_of_sums(self):
+        # One -r 4 addition drill after the times tables to 12 leaves the
+        # grid as it was; ten of them, and multiplying was long ago.
         histories = self.histories(12, 12)
         lines = drills_of("Kai", 12, "x", histories)
-        lines += drill_lines("Kai", 4, "+", day(9), [("1 + 2", 10, FLUENT)])
-        out = self.report_of(record_of(lines), lang="C.UTF-8").decode()
-        grid = out[out.index("  Times tables:"):].rstrip("\n").split("\n")
-        self.assertEqual(grid, self.expected_grid(4, histories))
+        for drills, top in ((1, 12), (10, 4)):
+            with self.subTest(drills_of_sums=drills):
+                sums = [line for k in range(drills)
+                        for line in drill_lines("Kai", 4, "+", day(9 + k), [("1 + 2", 10, FLUENT)])]
+                out = self.report_of(record_of(lines + sums), lang="C.UTF-8").decode()
+                grid = out[out.index("  Times tables:"):].rstrip("\n").split("\n")
+                self.assertEqual(grid, self.expected_grid(top, histories))
+                allowed = (169 if top == 12 else 0) + 15
+                self.assertIn(f"  Facts the last ten drills' settings allow: {allowed}\n", out)
 
     def test_only_for_a_learner_who_has_multiplied(self):
         for ops, drawn in (("+-", False), ("/", False), ("+x", True)):

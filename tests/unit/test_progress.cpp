@@ -365,19 +365,29 @@ std::string report_of(const progress& p,
     return report;
 }
 
-TEST(ProgressReport, AFactAskedOnlyUnderOtherSettingsIsNotCounted)
+TEST(ProgressReport, EachKindAtItsLargestRangeInTheLastTenDrills)
 {
-    // 7 x 8 mastered under x, then a drill of sums alone, all fluent.
+    // 7 x 8 mastered under x, then a drill of sums alone, all fluent: the
+    // times tables still count. Ten drills of sums later, they do not.
     std::string rows;
     for (int day = 0; day < 3; ++day)
         rows += record_line(started_on(DAY + day), "Ming", 1, "7 \u00d7 8", 10, "2.5", "10,x");
     rows += drill_scoring(started_on(DAY + 3), "Ming", 100, "10,+");
     const record_progress p(rows);
     const std::string report = report_of(p.get());
-    EXPECT_NE(report.find("  Facts the latest drill's settings allow: 66\n"
-                          "    0 mastered, 10 learning, 0 missed, 56 new\n"),
+    EXPECT_NE(report.find("  Facts the last ten drills' settings allow: 187\n"
+                          "    1 mastered, 10 learning, 0 missed, 176 new\n"),
               std::string::npos)
         << report;
+    std::string later = rows;
+    for (int day = 4; day < 14; ++day)
+        later += drill_scoring(started_on(DAY + day), "Ming", 100, day == 13 ? "6,+" : "8,+");
+    const record_progress q(later);
+    const std::string after = report_of(q.get());
+    EXPECT_NE(after.find("  Facts the last ten drills' settings allow: 45\n"
+                         "    8 mastered, 0 learning, 0 missed, 37 new\n"),
+              std::string::npos)
+        << after;
     // The times-table grid still shows it: row 7, column 8.
     const std::size_t row_7 = report.find("\n     7");
     ASSERT_NE(row_7, std::string::npos) << report;
@@ -411,8 +421,8 @@ TEST(ProgressReport, TheFactsDueTodayOfEachLearnerUnderTheLatestSettings)
 {
     const std::string times = "10,x";
     const std::string rows =
-        // Ming missed 7 x 8, then 3 + 4 in a drill of sums alone: 7 x 8 is
-        // not among the facts the latest drill's settings allow.
+        // Ming missed 7 x 8, then 3 + 4 in a drill of sums alone: both are
+        // among the facts the last ten drills' settings allow.
         record_line(started_on(DAY), "Ming", 1, "7 \u00d7 8", 0, "9.0", times) +
         record_line(started_on(DAY + 2), "Ming", 1, "3 + 4", 7, "2.5", "10,+") +
         // Hong: 7 x 8 fluent on two days waits three, 2 x 3 missed none,
@@ -427,10 +437,10 @@ TEST(ProgressReport, TheFactsDueTodayOfEachLearnerUnderTheLatestSettings)
     // (today, the line under each learner's states). On DAY + 1 Ming's
     // 3 + 4, missed on a day after it, is due all the same.
     const std::vector<std::tuple<record_day, std::string, std::string>> cases = {
-        {DAY + 1, "    1 due for practice today\n", "    1 due for practice today\n"},
-        {DAY + 2, "    1 due for practice today\n", "    2 due for practice today\n"},
-        {DAY + 3, "    1 due for practice today\n", "    2 due for practice today\n"},
-        {DAY + 4, "    1 due for practice today\n", "    3 due for practice today\n"},
+        {DAY + 1, "    2 due for practice today\n", "    1 due for practice today\n"},
+        {DAY + 2, "    2 due for practice today\n", "    2 due for practice today\n"},
+        {DAY + 3, "    2 due for practice today\n", "    2 due for practice today\n"},
+        {DAY + 4, "    2 due for practice today\n", "    3 due for practice today\n"},
     };
     for (const auto& [today, ming, hong] : cases) {
         const std::string report = report_of(p.get(), style, today);
