@@ -492,6 +492,7 @@ DAMAGED_ROWS = [
     ("started without its offset", row_with(started="2026-12-20T18:05:11")),
     ("started in UTC as Z", row_with(started="2026-12-20T18:05:11Z")),
     ("a day the month lacks", row_with(started="2026-02-30T18:05:11+08:00")),
+    ("the 31st of November", row_with(started="2026-11-31T18:05:11+08:00")),
     ("an hour past 23", row_with(started="2026-12-20T24:05:11+08:00")),
     ("a two-digit year", row_with(started="26-12-20T18:05:11+08:00")),
     ("no name", row_with(learner="")),
@@ -516,6 +517,7 @@ DAMAGED_ROWS = [
     ("a negative number in a question", row_with(question="-2 × 3")),
     ("an answer with a decimal", row_with(answer="6.0")),
     ("no answer", row_with(answer="")),
+    ("an answer of 11 digits", row_with(answer="12345678901")),
     ("four attempts", row_with(attempts="1 2 3 6")),
     ("attempts spaced twice", row_with(attempts="5  6")),
     ("an attempt after a space", row_with(attempts=" 6")),
@@ -526,6 +528,7 @@ DAMAGED_ROWS = [
     ("seconds of letters", row_with(seconds="abc")),
     ("negative seconds", row_with(seconds="-1")),
     ("seconds ending in a dot", row_with(seconds="2.")),
+    ("seconds past any drill's", row_with(seconds="200000000")),
     ("seconds with a decimal comma", row_with(seconds='"2,5"')),
     ("a quote that never closes", '"' + ",".join(VALID)),
     ("a line longer than any row", row_with(learner="x" * 9000)),
@@ -896,6 +899,35 @@ class Colour(ReportTest):
                         if codes:
                             self.assertEqual(codes[-1], RESET, line)
                     self.assert_coloured(shown, "utf-8" if "UTF-8" in lang else "gbk")
+
+    def test_bars_and_colours_at_their_edges(self):
+        # Scores at the edges of the colours (60 and 90), one of 0 with no
+        # bar at all, in 2019; answers of 0.0 s; one fact missed once, and a
+        # learner who missed nothing.
+        points = {0: [0] * 10, 59: [10] * 4 + [7, 7, 5] + [0] * 3, 60: [10] * 6 + [0] * 4,
+                  89: [10] * 7 + [7, 7, 5], 90: [10] * 9 + [0], 100: [10] * 10}
+        lines = []
+        for k, (score, each) in enumerate(points.items()):
+            when = datetime.date(2019, 5, 6) + datetime.timedelta(days=k)
+            asked = [(f"{k} + {q}", p, 0.0) for q, p in enumerate(each)]
+            lines += drill_lines("Ann", 20, "+", when, asked)
+        lines += drill_lines("Bo", 20, "+", day(1),
+                             [(f"{q} + 1", 0 if q == 7 else 10, 0.0) for q in range(10)])
+        lines += drill_lines("Cy", 20, "+", day(1), [(f"{q} + 2", 10, 1.0) for q in range(10)])
+        with Drill(stdin="closed", lang="C.UTF-8",
+                   args=["--report", "--record", self.record(record_of(lines))],
+                   extra_env={"HOME": self.home, **FROZEN_CLOCK}) as drill:
+            self.assertEqual(drill.wait(), 0)
+            shown = drill.terminal.bytes().decode().replace("\r\n", "\n")
+        plain = SGR.sub(b"", shown.encode()).decode()
+        self.assertIn("    2019-05-06    0\n", plain)
+        for score, colour in ((59, "31"), (60, "33"), (89, "33"), (90, "32"), (100, "32")):
+            blocks = "█" * (score // 5)
+            self.assertIn(f"  {score:3}  \x1b[{colour}m{blocks}\x1b[0m\n", shown)
+        self.assertIn("  addition                  60", plain)
+        self.assertIn("        0.0 s\n", plain)
+        self.assertIn("  Missed most often:\n    7 + 1             once\n", plain)
+        self.assertIn("  Missed most often: none\n", plain)
 
     def assert_coloured(self, shown, encoding):
         """Each bar in the colour of its score, each mark in its state's."""
