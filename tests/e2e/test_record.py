@@ -713,6 +713,26 @@ class Rows(RecordTest):
                         quoted.encode() + b",drill_fixed,"), line)
 
 
+class LongRows(RecordTest):
+    def test_rows_past_a_buffer_are_read_back_whole(self):
+        # -o of a thousand signs: each row over 1,000 bytes, a drill's over
+        # 10,000, in one write; read back, none is damaged.
+        record = self.place.path("record.csv")
+        ops = "+" * 1000
+        status, _, err = self.run_drill(["-l", "Ann", "--record", record, "-o", ops],
+                                        b"1\n" * 30)
+        self.assertEqual((status, err), (0, b""))
+        rows = read(record).removeprefix(NEW_RECORD).split(b"\r\n")[:-1]
+        self.assertEqual(len(rows), 10)
+        self.assertTrue(all(len(row) > 1000 for row in rows))
+        status, out, err = self.run_drill(["--report", "--record", record])
+        self.assertEqual((status, err), (0, b""))
+        self.assertIn(b"1 drill, on ", out)
+        status, _, err = self.run_drill(["-l", "Ann", "--record", record, "-o", ops],
+                                        b"1\n" * 30)
+        self.assertEqual((status, err), (0, b""))
+
+
 class FailuresInChinese(RecordTest):
     def test_in_the_users_language_the_reason_too(self):
         in_a_file = self.place.path("notes.txt", "record.csv")
@@ -912,6 +932,24 @@ class Together(RecordTest):
             "Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
         self.assertEqual(read(old_name), NEW_RECORD + earlier_rows())
 
+
+    def test_a_fifo_renamed_over_the_record_is_said_not_written(self):
+        # Not a file to add rows to: said, status 1, never lost in silence.
+        path = self.place.path("record.csv")
+        write(path, NEW_RECORD + earlier_rows())
+        fifo = self.place.path("fifo")
+        os.mkfifo(fifo)
+        with self.drill(["-l", "Ann", "--record", path], stdin="pipe", stdout="pipe",
+                        answers=None, controlling_tty=False) as drill:
+            drill.wait_for_output(FIXED_QUESTIONS[0][0].encode())  # it is open
+            os.rename(fifo, path)
+            drill.give_answers(answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+            self.assertEqual(drill.wait(), 1)
+            err = drill.terminal.bytes().replace(b"\r\n", b"\n")
+        self.assertEqual(err, b"drill_fixed: could not add this drill to the practice "
+                         b"record '" + os.fsencode(path) + b"': not a regular file; the "
+                         b"record is as it was\n")
+        self.assertTrue(stat.S_ISFIFO(os.stat(path).st_mode))
 
     def test_a_record_gone_during_the_drill_is_not_made_again(self):
         # A USB stick pulled out mid-drill leaves a bare folder, or none:

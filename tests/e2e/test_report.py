@@ -628,6 +628,9 @@ class DamagedRows(ReportTest):
         for what, line in DAMAGED_ROWS:
             with self.subTest(damage=what):
                 self.assert_passed_over([sample[0], line, *sample[1:10]], [3])
+        # Past any block the record is read in: the rows after it are kept.
+        with self.subTest(damage="a line of 70,000 bytes"):
+            self.assert_passed_over([sample[0], "x" * 70000, *sample[1:]], [3])
 
     def test_a_record_of_only_damaged_rows_says_so(self):
         # Not "no drills yet": the parent is to know the rows are there.
@@ -657,7 +660,8 @@ class DamagedRows(ReportTest):
         clean = record_of(lines[:-1])
         for what, torn in (("cut in a field", lines[-1][:40]),
                            ("whole but for its line end", lines[-1]),
-                           ("a quote that never closes", b'"' + lines[-1])):
+                           ("a quote that never closes", b'"' + lines[-1]),
+                           ("longer than any row", lines[-1][:40] + b"x" * 9000)):
             with self.subTest(torn=what):
                 path = self.record(clean + torn, "torn.csv")
                 status, out, err = self.report(["--report", "--record", path])

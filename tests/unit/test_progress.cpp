@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -392,6 +393,33 @@ TEST(ProgressReport, EachKindAtItsLargestRangeInTheLastTenDrills)
     const std::size_t row_7 = report.find("\n     7");
     ASSERT_NE(row_7, std::string::npos) << report;
     EXPECT_EQ(report.substr(row_7 + 7 + 8 * 3, 3), "  *") << report;
+}
+
+// Past the fact table's first room (and its growing): 600 facts missed
+// are 600; the most-missed list stops at five.
+TEST(ProgressReport, SixHundredFactsMissedAreSixHundred)
+{
+    std::string rows;
+    int fact_no = 0;
+    for (int drill_no = 0; drill_no < 60; ++drill_no) {
+        for (int k = 1; k <= QUESTION_COUNT; ++k, ++fact_no) {
+            const int left = fact_no / 25;
+            const int right = fact_no % 25;
+            rows += record_line(started_on(DAY + drill_no), "Ming", k,
+                                std::to_string(left) + " + " + std::to_string(right), 0,
+                                "9.0", "50,+");
+        }
+    }
+    const record_progress p(rows);
+    EXPECT_EQ(p.get().fact_count, 600U);
+    const std::string report = report_of(p.get());
+    EXPECT_NE(report.find("    0 mastered, 0 learning, 600 missed, 726 new\n"),
+              std::string::npos)
+        << report;
+    const std::size_t list = report.find("  Missed most often:\n");
+    ASSERT_NE(list, std::string::npos) << report;
+    const std::string listed = report.substr(list, report.find("  Times", list) - list);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 6) << listed;
 }
 
 TEST(ProgressReport, MissedMostOftenLeavesOutTheFactsMasteredSince)
