@@ -1052,6 +1052,8 @@ class InATerminal(RecordTest):
                     said = drill.terminal.bytes().replace(b"\r\n", b"\n")
                 self.assert_said_once(said, os.fsencode(path),
                                       system_reason(errno.EFBIG))
+                # Cut back, and said so: not that it could not be.
+                self.assertTrue(said.endswith(b"; the record is as it was\n"), said)
                 self.assertEqual(read(path), before)
                 self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o640)
 

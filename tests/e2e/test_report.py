@@ -23,7 +23,7 @@ from drill_session import (DEADLINE, DRILL_FIXED, EMULATOR, Drill, answers_for,
                            program_command, questions_for_seed)
 from test_command_line import TRY_HELP, USAGE_ERROR, system_reason
 from test_drill import locales_made
-from test_record import gbk_names_convert
+from test_record import gbk_names_convert, locale_installed
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
 
@@ -545,6 +545,16 @@ ODD_ROWS = [
     row_with(question_no="5", question="5 × 0", answer="0",
              attempts="? -1 0", points="5"),
 ]
+
+
+class NamesInGBK(ReportTest):
+    def test_a_character_gbk_lacks_is_one_question_mark(self):
+        name = "Ann丂\U0001f600\U0001f389"  # 丂 is GBK's; neither face is
+        lines = drill_lines(name, 5, "+", day(1), [("1 + 2", 10, FLUENT)])
+        if not locale_installed("zh_CN.GBK"):
+            self.skipTest("zh_CN.GBK is not generated on this machine")
+        out = self.report_of(record_of(lines), lang="zh_CN.GBK")
+        self.assertTrue(out.startswith("Ann丂".encode("gbk") + b"??\n"), out[:40])
 
 
 class RowsInAnyOrder(ReportTest):

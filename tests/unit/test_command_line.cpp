@@ -266,6 +266,7 @@ const std::vector<parse_case> LEARNERS = {
     {{"-l", "Jose\u0301"}, kept("Jose\u0301")},
     {{"-l", "\u2764\ufe0f"}, kept("\u2764\ufe0f")},
     {{"-l", "Ming=1"}, kept("Ming=1")},
+    {{"-l", "\U0010ffff"}, kept("\U0010ffff")},  // the last code point there is
     {{"--record", "class.csv", "-l", "Ming"}, kept("Ming", "class.csv")},
     {{"-l", "Ming", "--record=/media/usb/class.csv"},
      kept("Ming", "/media/usb/class.csv")},
