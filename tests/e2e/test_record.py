@@ -27,6 +27,7 @@ from test_command_line import (CLOSED_STDOUT, TRY_HELP, USAGE_ERROR, reasons_for
 
 FIXED_TIME_LIBRARY = os.environ["DRILL_FIXED_TIME_LIBRARY"]
 NO_LOCKS_LIBRARY = os.environ["DRILL_NO_LOCKS_LIBRARY"]
+FAIL_RECORD_LIBRARY = os.environ["DRILL_FAIL_RECORD_LIBRARY"]
 
 BOM = b"\xef\xbb\xbf"
 HEADER = (b"started,learner,program,range,ops,question_no,question,answer,"
@@ -711,6 +712,47 @@ class Rows(RecordTest):
                     after_started = line.split(b",", 1)[1]
                     self.assertTrue(after_started.startswith(
                         quoted.encode() + b",drill_fixed,"), line)
+
+
+class FailingCalls(RecordTest):
+    def test_each_call_on_the_record_that_fails_is_said_and_loses_nothing(self):
+        # One call on the record failing with EIO, as a disk may: never a
+        # drill lost in silence, and each time the reason said.
+        refused = b"drill_fixed: cannot keep the practice record '{path}': "
+        not_added = (b"drill_fixed: could not add this drill to the practice record "
+                     b"'{path}': ")
+        not_read = b"drill_fixed: cannot read the practice record '{path}': "
+        # (the call, which of them, the start of what is said; whether the
+        # drill is asked, and whether its rows go in)
+        cases = [("pread", 1, refused, False, False),     # its first line, at the start
+                 ("lock", 1, refused, False, False),      # whether locks are kept
+                 ("lock", 2, refused, False, False),      # letting that one go
+                 ("lock", 3, not_read, True, True),       # the read before the drill
+                 ("pread", 2, not_added, True, False),    # its first line, at the end
+                 ("lock", 4, not_added, True, False),     # the append's lock
+                 ("write", 1, not_added, True, False),
+                 ("fsync", 1, not_added, True, False),
+                 ("close", 1, not_added, True, False)]    # NFS tells only then
+        for call, at, said, asked, added in cases:
+            with self.subTest(call=call, at=at):
+                self.place = Place(self)
+                path = self.place.path("record.csv")
+                before = NEW_RECORD + earlier_rows()
+                write(path, before)
+                status, out, err = self.run_drill(
+                    ["-l", "Ann", "--record", path],
+                    answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                    env={"LD_PRELOAD": FAIL_RECORD_LIBRARY, "DRILL_FAIL_CALL": call,
+                         "DRILL_FAIL_AT": str(at), "DRILL_FAIL_PATH": path})
+                self.assertEqual(status, 0 if added else 1)
+                self.assertEqual(err, said.replace(b"{path}", os.fsencode(path)) +
+                                 system_reason(errno.EIO) +
+                                 (b"; the record is as it was" if said is not_added
+                                  else b"") + b"\n")
+                self.assertEqual(b" = " in out, asked)
+                after = read(path)
+                self.assertEqual(len(after) > len(before), added)
+                self.assertTrue(after.startswith(before))
 
 
 class LongRows(RecordTest):

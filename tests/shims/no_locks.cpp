@@ -14,40 +14,42 @@ using fcntl_function = int (*)(int, int, ...);
 bool is_lock(int command)
 {
     return command == F_SETLK || command == F_SETLKW || command == F_GETLK
+#if defined(F_SETLK64) && F_SETLK64 != F_SETLK
+           // A 32-bit program's, with 64-bit offsets.
+           || command == F_SETLK64 || command == F_SETLKW64
+#endif
 #ifdef F_OFD_SETLK
            || command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK
 #endif
         ;
 }
 
+// Every command's argument is an int or a pointer, which a pointer carries.
+int fcntl_through(const char* name, int fd, int command, void* argument)
+{
+    if (is_lock(command)) {
+        errno = ENOLCK;
+        return -1;
+    }
+    const auto real = reinterpret_cast<fcntl_function>(dlsym(RTLD_NEXT, name));
+    return real(fd, command, argument);
+}
+
 }  // namespace
 
-// Every command's argument is an int or a pointer, which a long carries.
-extern "C" int fcntl(int fd, int command, ...)
-{
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    if (is_lock(command)) {
-        errno = ENOLCK;
-        return -1;
+// fcntl by each of the C library's names for it: on 64-bit offsets, and
+// with a 64-bit time_t on a 32-bit target.
+#define DRILL_NO_LOCKS(name)                                         \
+    extern "C" int name(int fd, int command, ...);                   \
+    extern "C" int name(int fd, int command, ...)                    \
+    {                                                                \
+        va_list arguments;                                           \
+        va_start(arguments, command);                                \
+        void* argument = va_arg(arguments, void*);                   \
+        va_end(arguments);                                           \
+        return fcntl_through(#name, fd, command, argument);          \
     }
-    static const auto real = reinterpret_cast<fcntl_function>(dlsym(RTLD_NEXT, "fcntl"));
-    return real(fd, command, argument);
-}
 
-// glibc's own name for it on 64-bit offsets.
-extern "C" int fcntl64(int fd, int command, ...)
-{
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    if (is_lock(command)) {
-        errno = ENOLCK;
-        return -1;
-    }
-    static const auto real = reinterpret_cast<fcntl_function>(dlsym(RTLD_NEXT, "fcntl64"));
-    return real(fd, command, argument);
-}
+DRILL_NO_LOCKS(fcntl)
+DRILL_NO_LOCKS(fcntl64)
+DRILL_NO_LOCKS(__fcntl_time64)

@@ -1,0 +1,166 @@
+// Preloaded into a program under test to make one system call on the
+// practice record fail with EIO, as a disk or a network mount may:
+//   DRILL_FAIL_CALL  pread, read, write, fsync, close, or lock (an fcntl
+//                    that takes or gives up a lock);
+//   DRILL_FAIL_AT    which of those calls on the record fails, from 1;
+//   DRILL_FAIL_PATH  the record's path, as the descriptors name it.
+// Calls on other files go straight through. A close that fails still
+// closes, as close does.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+bool on_the_record(int fd)
+{
+    const char* path = std::getenv("DRILL_FAIL_PATH");
+    if (path == nullptr)
+        return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[4096];
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n < 0)
+        return false;
+    target[n] = '\0';
+    return std::strcmp(target, path) == 0;
+}
+
+// Whether this call of `name` on fd is the one to fail.
+bool fails(const char* name, int fd)
+{
+    const char* call = std::getenv("DRILL_FAIL_CALL");
+    if (call == nullptr || std::strcmp(call, name) != 0 || !on_the_record(fd))
+        return false;
+    static int calls = 0;
+    const char* at = std::getenv("DRILL_FAIL_AT");
+    return ++calls == (at != nullptr ? std::atoi(at) : 1);
+}
+
+template <typename F>
+F real(const char* name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+bool is_lock(int command)
+{
+    return command == F_SETLK || command == F_SETLKW
+#if defined(F_SETLK64) && F_SETLK64 != F_SETLK
+           // A 32-bit program's, with 64-bit offsets.
+           || command == F_SETLK64 || command == F_SETLKW64
+#endif
+#ifdef F_OFD_SETLK
+           || command == F_OFD_SETLK || command == F_OFD_SETLKW
+#endif
+        ;
+}
+
+int fcntl_through(const char* name, int fd, int command, void* argument)
+{
+    using fcntl_function = int (*)(int, int, ...);
+    if (is_lock(command) && fails("lock", fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real<fcntl_function>(name)(fd, command, argument);
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t pread(int fd, void* bytes, size_t size, off_t offset)
+{
+    if (fails("pread", fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, bytes, size, offset);
+}
+
+ssize_t pread64(int fd, void* bytes, size_t size, off64_t offset)
+{
+    if (fails("pread", fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, bytes, size, offset);
+}
+
+ssize_t read(int fd, void* bytes, size_t size)
+{
+    if (fails("read", fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real<ssize_t (*)(int, void*, size_t)>("read")(fd, bytes, size);
+}
+
+ssize_t write(int fd, const void* bytes, size_t size)
+{
+    if (fails("write", fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, size);
+}
+
+int fsync(int fd)
+{
+    if (fails("fsync", fd)) {
+        errno = EIO;
+        return -1;
+    }
+    return real<int (*)(int)>("fsync")(fd);
+}
+
+int close(int fd)
+{
+    const bool fail = fails("close", fd);
+    const int result = real<int (*)(int)>("close")(fd);
+    if (fail) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+int fcntl(int fd, int command, ...)
+{
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return fcntl_through("fcntl", fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...)
+{
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return fcntl_through("fcntl64", fd, command, argument);
+}
+
+// What a 32-bit program with a 64-bit time_t calls fcntl by.
+int __fcntl_time64(int fd, int command, ...);
+int __fcntl_time64(int fd, int command, ...)
+{
+    va_list arguments;
+    va_start(arguments, command);
+    void* argument = va_arg(arguments, void*);
+    va_end(arguments);
+    return fcntl_through("__fcntl_time64", fd, command, argument);
+}
+
+}  // extern "C"
