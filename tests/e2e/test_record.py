@@ -975,6 +975,35 @@ class Together(RecordTest):
         self.assertEqual(read(old_name), NEW_RECORD + earlier_rows())
 
 
+    def test_a_report_a_pager_has_not_read_keeps_no_drill_waiting(self):
+        # The report lets the record go before it writes: a report far
+        # longer than a pipe holds, stuck on a pager that reads nothing,
+        # holds no lock while it waits.
+        path = self.place.path("record.csv")
+        lines = b"".join(csv_line(row) for k in range(400)
+                         for row in [[f"2026-12-20T10:{k // 60:02}:{k % 60:02}+08:00",
+                                      f"Learner {k}", "drill_fixed", "50", "+-", "1",
+                                      "20 + 13", "33", "33", "10", "2.5"]])
+        write(path, NEW_RECORD + lines)
+        env = {"PATH": os.environ["PATH"], "LANG": "C", "TZ": "UTC0",
+               **self.place.environment()}
+        report = subprocess.Popen(
+            program_command(DRILL_FIXED, ["--report", "--record", path], dict(env)),
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
+            start_new_session=True)
+        try:
+            first = report.stdout.read(1)  # it has begun to write
+            self.assertEqual(first, b"L")
+            status, _, err = self.run_drill(["-l", "Ann", "--record", path],
+                                            answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+            self.assertEqual((status, err), (0, b""))
+            self.assertIsNone(report.poll())  # still stuck on the pipe
+        finally:
+            rest = report.stdout.read()
+            report.wait(DEADLINE)
+        self.assertGreater(len(rest), 65536)
+        self.assertEqual(report.returncode, 0)
+
     def test_a_fifo_renamed_over_the_record_is_said_not_written(self):
         # Not a file to add rows to: said, status 1, never lost in silence.
         path = self.place.path("record.csv")
