@@ -93,9 +93,10 @@ std::optional<started_time> parse_started(std::string_view text)
     if (day > days_in(year, month))
         return std::nullopt;
     const record_day date = day_of(year, month, day);
-    const int offset = (text[19] == '-' ? -1 : 1) * (offset_hours * 60 + offset_minutes) * 60;
-    const long long instant =
-        static_cast<long long>(date) * 86400 + hour * 3600 + minute * 60 + second - offset;
+    const long long offset =
+        (text[19] == '-' ? -1LL : 1LL) * (offset_hours * 60LL + offset_minutes) * 60;
+    const long long instant = static_cast<long long>(date) * 86400 + hour * 3600LL +
+                              minute * 60LL + second - offset;
     return started_time{date, instant};
 }
 
@@ -126,10 +127,10 @@ void note_pace(pace& p, long long instant, int question_no, int points, int tent
     // Out of order (a record sorted by hand): the earliest one goes, if
     // this one is later.
     p.in_order = false;
-    auto earliest = std::min_element(p.answers.begin(), p.answers.end(),
-                                     [](const pace::answer& x, const pace::answer& y) {
-                                         return x.when < y.when;
-                                     });
+    pace::answer* const first = p.answers.data();
+    pace::answer* earliest =
+        std::min_element(first, first + p.answers.size(),
+                         [](const pace::answer& x, const pace::answer& y) { return x.when < y.when; });
     if (a.when > earliest->when)
         *earliest = a;
 }
@@ -142,8 +143,8 @@ int fluent_limit(const pace& p)
     for (std::size_t k = 0; k < p.count; ++k)
         tenths[k] = p.answers[k].tenths;
     // The lower median, as the report's medians are.
-    const auto middle = tenths.begin() + static_cast<std::ptrdiff_t>((p.count - 1) / 2);
-    std::nth_element(tenths.begin(), middle, tenths.begin() + static_cast<std::ptrdiff_t>(p.count));
+    int* const middle = tenths.data() + (p.count - 1) / 2;
+    std::nth_element(tenths.data(), middle, tenths.data() + p.count);
     return std::max(FLUENT_TENTHS, *middle * 3 / 2);
 }
 

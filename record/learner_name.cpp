@@ -1,5 +1,6 @@
 #include "record/learner_name.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -57,11 +58,9 @@ constexpr std::array<code_range, 17> BLANK_CHARACTERS = {{
 template <std::size_t N>
 bool in_ranges(const std::array<code_range, N>& ranges, char32_t c)
 {
-    for (const code_range& r : ranges) {
-        if (c >= r.first && c <= r.last)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(ranges, [c](const code_range& r) {
+        return c >= r.first && c <= r.last;
+    });
 }
 
 bool well_formed(std::string_view utf8)
