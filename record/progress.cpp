@@ -7,6 +7,7 @@
 namespace {
 
 constexpr std::size_t FIRST_FACT_ROOM = 1024;
+constexpr std::size_t FIRST_DRILL_ROOM = 256;
 
 // Two multiplications side by side, their halves folded together: the low
 // bits, which pick the slot, depend on every part.
@@ -31,24 +32,34 @@ fact_slot* slot_for(fact_slot* facts, std::size_t room, std::size_t learner,
     }
 }
 
-// Doubles the fact table once it is half full.
+// Doubles an open-addressed table (a slot whose learner is 0 is empty)
+// once it is half full, each slot put again where place_in finds for it.
+template <typename Slot, typename Place>
+bool make_room(Slot*& table, std::size_t& room, std::size_t count, std::size_t first_room,
+               Place place_in)
+{
+    if (room != 0 && (count + 1) * 2 <= room)
+        return true;
+    const std::size_t grown = room == 0 ? first_room : room * 2;
+    auto* slots = static_cast<Slot*>(std::calloc(grown, sizeof(Slot)));
+    if (slots == nullptr)
+        return false;
+    for (std::size_t k = 0; k < room; ++k) {
+        if (table[k].learner != 0)
+            *place_in(slots, grown, table[k]) = table[k];
+    }
+    std::free(table);
+    table = slots;
+    room = grown;
+    return true;
+}
+
 bool make_room_for_fact(progress& p)
 {
-    if (p.fact_room != 0 && (p.fact_count + 1) * 2 <= p.fact_room)
-        return true;
-    const std::size_t room = p.fact_room == 0 ? FIRST_FACT_ROOM : p.fact_room * 2;
-    auto* facts = static_cast<fact_slot*>(std::calloc(room, sizeof(fact_slot)));
-    if (facts == nullptr)
-        return false;
-    for (std::size_t k = 0; k < p.fact_room; ++k) {
-        const fact_slot& old = p.facts[k];
-        if (old.learner != 0)
-            *slot_for(facts, room, old.learner, old.key) = old;
-    }
-    std::free(p.facts);
-    p.facts = facts;
-    p.fact_room = room;
-    return true;
+    return make_room(p.facts, p.fact_room, p.fact_count, FIRST_FACT_ROOM,
+                     [](fact_slot* facts, std::size_t room, const fact_slot& old) {
+                         return slot_for(facts, room, old.learner, old.key);
+                     });
 }
 
 std::size_t hash_of(std::string_view name)
@@ -225,21 +236,10 @@ drill_slot* drill_slot_for(drill_slot* drills, std::size_t room, std::size_t lea
 
 bool make_room_for_drill(progress& p)
 {
-    if (p.drill_room != 0 && (p.drill_count + 1) * 2 <= p.drill_room)
-        return true;
-    const std::size_t room = p.drill_room == 0 ? 256 : p.drill_room * 2;
-    auto* drills = static_cast<drill_slot*>(std::calloc(room, sizeof(drill_slot)));
-    if (drills == nullptr)
-        return false;
-    for (std::size_t k = 0; k < p.drill_room; ++k) {
-        const drill_slot& old = p.drills[k];
-        if (old.learner != 0)
-            *drill_slot_for(drills, room, old.learner, old.instant, old.again) = old;
-    }
-    std::free(p.drills);
-    p.drills = drills;
-    p.drill_room = room;
-    return true;
+    return make_room(p.drills, p.drill_room, p.drill_count, FIRST_DRILL_ROOM,
+                     [](drill_slot* drills, std::size_t room, const drill_slot& old) {
+                         return drill_slot_for(drills, room, old.learner, old.instant, old.again);
+                     });
 }
 
 // A row of a learner whose rows are out of order, to its drill: the one

@@ -134,33 +134,21 @@ int close(int fd)
     return result;
 }
 
-int fcntl(int fd, int command, ...)
-{
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    return fcntl_through("fcntl", fd, command, argument);
-}
+// fcntl by each of the C library's names for it: on 64-bit offsets, and
+// with a 64-bit time_t on a 32-bit target.
+#define DRILL_FAIL_FCNTL(name)                                       \
+    int name(int fd, int command, ...);                              \
+    int name(int fd, int command, ...)                               \
+    {                                                                \
+        va_list arguments;                                           \
+        va_start(arguments, command);                                \
+        void* argument = va_arg(arguments, void*);                   \
+        va_end(arguments);                                           \
+        return fcntl_through(#name, fd, command, argument);          \
+    }
 
-int fcntl64(int fd, int command, ...)
-{
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    return fcntl_through("fcntl64", fd, command, argument);
-}
-
-// What a 32-bit program with a 64-bit time_t calls fcntl by.
-int __fcntl_time64(int fd, int command, ...);
-int __fcntl_time64(int fd, int command, ...)
-{
-    va_list arguments;
-    va_start(arguments, command);
-    void* argument = va_arg(arguments, void*);
-    va_end(arguments);
-    return fcntl_through("__fcntl_time64", fd, command, argument);
-}
+DRILL_FAIL_FCNTL(fcntl)
+DRILL_FAIL_FCNTL(fcntl64)
+DRILL_FAIL_FCNTL(__fcntl_time64)
 
 }  // extern "C"
