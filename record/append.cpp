@@ -149,7 +149,8 @@ static_assert(CSV_BUFFER_SIZE >= UTF8_MARK.size() + RECORD_HEADER.size() + 2 +
 int write_rows(practice_record& r, long long& end)
 {
     file_sink sink{&r.file, 0, r.file.size};
-    csv_writer w{{write_to_file, &sink}};
+    csv_writer w;
+    w.sink = {write_to_file, &sink};
     if (const int error = put_preamble(w, r.file))
         return error;
     put_rows(w, r.context, r.entries);

@@ -32,9 +32,10 @@ struct byte_sink {
 // between two writes cannot leave half of its rows (append.cpp checks).
 inline constexpr std::size_t CSV_BUFFER_SIZE = std::size_t{96} * 1024;
 
+// Set up as csv_writer w; w.sink = ...; the buffer starts as it is.
 struct csv_writer {
-    byte_sink sink;
-    std::array<char, CSV_BUFFER_SIZE> buffer{};
+    byte_sink sink{};
+    std::array<char, CSV_BUFFER_SIZE> buffer;
     std::size_t used = 0;
     bool failed = false;
 };

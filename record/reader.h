@@ -53,12 +53,14 @@ struct known_prefix {
     record_row row;                           // its first five fields
 };
 
-// Set up as record_reader reader{.in = file}: the rest starts empty.
+// Set up as record_reader reader; reader.in = file; the block is a buffer
+// and starts as it is, the rest empty (zeroing a block at each read would
+// cost a small record more than reading it).
 struct record_reader {
-    std::FILE* in;
+    std::FILE* in = nullptr;
     long long line_no = 0;  // of the line last read; the header is line 1
     bool at_end = false;
-    std::array<char, RECORD_BLOCK_SIZE> block{};
+    std::array<char, RECORD_BLOCK_SIZE> block;
     std::size_t begin = 0;  // the bytes read but not yet cut: [begin, end)
     std::size_t end = 0;
     bool file_ended = false;

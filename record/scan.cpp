@@ -65,7 +65,8 @@ scan_result read_rows(record_reader& reader, record_scan& scan, progress& p, pas
 
 scan_result read_pass(std::FILE* in, record_scan& scan, progress& p, pass which)
 {
-    record_reader reader{.in = in};
+    record_reader reader;
+    reader.in = in;
     switch (read_header(reader)) {
     case header_check::record: return read_rows(reader, scan, p, which);
     // An empty file is a record no drill has written to yet: the first

@@ -17,7 +17,8 @@ bool append_to_string(void* context, const char* bytes, std::size_t size)
 std::string rows_of(const drill_context& context, const drill_entries& entries)
 {
     std::string rows;
-    csv_writer w{{append_to_string, &rows}};
+    csv_writer w;
+    w.sink = {append_to_string, &rows};
     put_rows(w, context, entries);
     flush_writer(w);
     return rows;
@@ -91,7 +92,8 @@ TEST(RecordRows, AWholeDrillGoesToTheFileInOneWrite)
         q.attempts.fill({true, -2147483647 - 1});
     }
     writes_seen seen;
-    csv_writer w{{count_write, &seen}};
+    csv_writer w;
+    w.sink = {count_write, &seen};
     put_bytes(w, UTF8_MARK);
     put_bytes(w, RECORD_HEADER);
     put_bytes(w, CSV_LINE_END);
