@@ -23,11 +23,13 @@ void say_damage(const voice& v, const char* path, const record_scan& scan)
 }
 
 // The learner's facts, to space the drill by; false, said, when the record
-// cannot be read through.
-bool read_learner_facts(const practice_record& record, const voice& v, progress& facts)
+// cannot be read through. gbk: the record's rows are GBK.
+bool read_learner_facts(const practice_record& record, const voice& v, progress& facts,
+                        bool& gbk)
 {
     record_scan scan{&record.context.learner, record.calls, nullptr, nullptr};
     const scan_result result = scan_record(record.path, scan, facts);
+    gbk = scan.gbk;
     if (scan.damaged_rows > 0)
         say_damage(v, record.path, scan);
     // A file that is not a record was taken for one when it was opened,
@@ -54,7 +56,17 @@ int kept_drill(const command_line& cmd, drill_io io, void (*seed)())
         return EXIT_FAILURE;
     }
     progress facts{};
-    const bool spaced = read_learner_facts(record, io.speaker, facts);
+    bool gbk = false;
+    const bool spaced = read_learner_facts(record, io.speaker, facts, gbk);
+    // A record a spreadsheet saved in GBK gets its rows in GBK, which the
+    // learner's name must be written in.
+    if (gbk && !rows_in_gbk(record.context)) {
+        say(io.speaker, MESSAGES.name_not_in_gbk,
+            {{'v', record.path}, {'w', record.context.learner.text(), value_form::name}});
+        close_practice_record(record);
+        free_progress(facts);
+        return EXIT_FAILURE;
+    }
     const learner_facts learner{&facts, 0, day_of_time(record.context.started.data())};
     const question_source source = question_source_for(learner, cmd.settings);
     if (spaced)

@@ -16,3 +16,9 @@ long long gbk_to_utf8(std::string_view text, char* out, std::size_t size);
 // the C library has no converter). Returns the bytes written, or -1 if
 // text is not UTF-8.
 long long utf8_to_gbk(std::string_view text, char* out, std::size_t size);
+
+// The same two for a record a spreadsheet saved in GBK (code page 936),
+// whatever the console speaks, and strictly: -1 where text is not valid in
+// its code, a character has no place in the other, or it does not fit.
+long long record_gbk_to_utf8(std::string_view text, char* out, std::size_t size);
+long long utf8_to_record_gbk(std::string_view text, char* out, std::size_t size);

@@ -80,3 +80,36 @@ long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
     }
     return static_cast<long long>(written);
 }
+
+// Code page 936 is what gbk_to_utf8 reads on Windows already.
+long long record_gbk_to_utf8(std::string_view text, char* out, std::size_t size)
+{
+    return gbk_to_utf8(text, out, size);
+}
+
+long long utf8_to_record_gbk(std::string_view text, char* out, std::size_t size)
+{
+    std::size_t written = 0;
+    while (!text.empty()) {
+        const std::size_t length = utf8_length(static_cast<unsigned char>(text[0]));
+        if (length > text.size())
+            return -1;
+        std::array<wchar_t, 2> wide{};
+        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                              static_cast<int>(length), wide.data(),
+                                              static_cast<int>(wide.size()));
+        if (units <= 0)
+            return -1;
+        std::array<char, 2> gbk{};
+        BOOL lacked = FALSE;
+        const int bytes = WideCharToMultiByte(GBK_CODE_PAGE, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                              units, gbk.data(), static_cast<int>(gbk.size()),
+                                              nullptr, &lacked);
+        if (lacked || bytes <= 0 || written + static_cast<std::size_t>(bytes) > size)
+            return -1;
+        std::memcpy(out + written, gbk.data(), static_cast<std::size_t>(bytes));
+        written += static_cast<std::size_t>(bytes);
+        text.remove_prefix(length);
+    }
+    return static_cast<long long>(written);
+}

@@ -101,6 +101,18 @@ name_fault given_name_fault(const learner_name& name)
     return shows ? name_fault::none : name_fault::invisible;
 }
 
+std::optional<learner_name> learner_name_of_gbk_record(std::string_view held)
+{
+    learner_name name{};
+    const long long size = record_gbk_to_utf8(held, name.utf8.data(), NAME_MAX_BYTES);
+    if (size < 0)
+        return std::nullopt;
+    name.size = static_cast<std::size_t>(size);
+    if (!well_formed(name.text()))
+        return std::nullopt;
+    return name;
+}
+
 std::optional<learner_name> learner_name_of(std::string_view given,
                                             text_encoding encoding)
 {

@@ -27,6 +27,9 @@ struct learner_name {
 std::optional<learner_name> learner_name_of(std::string_view given,
                                             text_encoding encoding);
 
+// A name as a record a spreadsheet saved in GBK holds it, made UTF-8.
+std::optional<learner_name> learner_name_of_gbk_record(std::string_view held);
+
 enum class name_fault {
     none,
     // Begins with =, +, - or @: a spreadsheet that opens the record runs

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/utf8.h"
 #include "record/csv.h"
 
 // A row the drill writes: ops, the name (every byte a doubled quote at
@@ -204,10 +205,11 @@ bool read_ops(std::string_view text, record_row& row)
 }
 
 // started, learner, range and ops (the program is anything).
-bool read_shared(const shared_fields& f, record_row& row)
+bool read_shared(const shared_fields& f, bool gbk, record_row& row)
 {
     long long range = 0;
-    const std::optional<learner_name> name = learner_name_of(f[1], text_encoding::utf8);
+    const std::optional<learner_name> name =
+        gbk ? learner_name_of_gbk_record(f[1]) : learner_name_of(f[1], text_encoding::utf8);
     if (!read_started(f[0], row) || !name ||
         !number_between(f[3], RANGE_MIN, RANGE_MAX, range) || !read_ops(f[4], row))
         return false;
@@ -270,14 +272,15 @@ bool take_signed(cursor& c, long long& value)
 }
 
 // The sign between a question's numbers as the drill writes it: a space,
-// the kind's sign in UTF-8 (" × "), a space. Compared a byte at a time:
-// the text ends in a byte that no sign holds, where the comparing stops.
-bool take_sign(cursor& c, op_kind& kind)
+// the kind's sign in the record's encoding (" × "), a space. Compared a
+// byte at a time: the text ends in a byte that no sign holds, where the
+// comparing stops.
+bool take_sign(cursor& c, bool gbk, op_kind& kind)
 {
     if (c.at[0] != ' ')
         return false;
     for (const kind_rule& rule : KINDS) {
-        const char* const sign = rule.sign.utf8;
+        const char* const sign = gbk ? rule.sign.gbk : rule.sign.utf8;
         std::size_t n = 0;
         while (sign[n] != '\0' && c.at[1 + n] == sign[n])
             ++n;
@@ -291,12 +294,12 @@ bool take_sign(cursor& c, op_kind& kind)
 }
 
 // A s B.
-bool take_question(cursor& c, fact& f)
+bool take_question(cursor& c, bool gbk, fact& f)
 {
     long long left = 0;
     long long right = 0;
     op_kind kind{};
-    if (!take_between(c, 0, 2147483647, left) || !take_sign(c, kind) ||
+    if (!take_between(c, 0, 2147483647, left) || !take_sign(c, gbk, kind) ||
         !take_between(c, 0, 2147483647, right))
         return false;
     f = {static_cast<int>(left), kind, static_cast<int>(right)};
@@ -391,14 +394,14 @@ bool read_field(char*& at, char* const end, bool last, Take take)
 
 // question_no, question, answer, attempts, points and seconds, from at to
 // the end of the line, which is followed by its line end.
-bool read_own(char* at, char* const end, record_row& row)
+bool read_own(char* at, char* const end, bool gbk, record_row& row)
 {
     long long question_no = 0;
     if (!read_field(at, end, false, [&](cursor& c) {
             return take_between(c, 1, QUESTION_COUNT, question_no);
         }) ||
         !read_field(at, end, false,
-                    [&](cursor& c) { return take_question(c, row.question); }) ||
+                    [&](cursor& c) { return take_question(c, gbk, row.question); }) ||
         !read_field(at, end, false, [&](cursor& c) { return take_signed(c, row.answer); }) ||
         !read_field(at, end, false,
                     [&](cursor& c) { return take_attempts(c, row.attempt_count); }) ||
@@ -436,7 +439,7 @@ bool read_fields(record_reader& r, record_row& row)
         // Most often the row before was of the same drill, and left them.
         if (row.shared_id != known.row.shared_id)
             take_shared(known.row, row);
-        return read_own(r.line + known.raw_size, end, row);
+        return read_own(r.line + known.raw_size, end, r.gbk, row);
     }
     known.raw_size = 0;
     row.shared_id = 0;
@@ -444,7 +447,7 @@ bool read_fields(record_reader& r, record_row& row)
     std::memcpy(known.raw.data(), r.line, kept);
     shared_fields f{};
     char* rest = nullptr;
-    if (!split_shared(r.line, end, f, rest) || !read_shared(f, row))
+    if (!split_shared(r.line, end, f, rest) || !read_shared(f, r.gbk, row))
         return false;
     row.shared_id = ++r.shared_ids;
     const auto size = static_cast<std::size_t>(rest - r.line);
@@ -454,7 +457,22 @@ bool read_fields(record_reader& r, record_row& row)
         row.settings.ops = {known.ops.data(), row.settings.ops.size()};
         take_shared(row, known.row);
     }
-    return read_own(rest, end, row);
+    return read_own(rest, end, r.gbk, row);
+}
+
+bool is_utf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80U) {
+            ++at;
+            continue;
+        }
+        const utf8_char c = decode_utf8(text.data() + at, text.size() - at);
+        if (c.code_point == 0)
+            return false;
+        at += c.length;
+    }
+    return true;
 }
 
 }  // namespace
@@ -469,6 +487,7 @@ header_check read_header(record_reader& r)
     // No header is that long.
     case line_result::too_long: return header_check::not_record;
     }
+    r.marked = std::string_view(r.line, r.line_size).starts_with(UTF8_MARK);
     // The header alone, its line end torn off, is still the header.
     return begins_with_header({r.line, r.line_size}, true) ? header_check::record
                                                            : header_check::not_record;
@@ -483,5 +502,10 @@ row_result read_row(record_reader& r, record_row& row)
     case line_result::too_long:
     case line_result::torn: return row_result::damaged;
     }
-    return read_fields(r, row) ? row_result::row : row_result::damaged;
+    if (read_fields(r, row))
+        return row_result::row;
+    // Read unquoted in place, the line is still its bytes, in another order.
+    if (!r.gbk && !r.marked && !is_utf8({r.line, r.line_size}))
+        r.saw_not_utf8 = true;
+    return row_result::damaged;
 }

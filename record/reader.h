@@ -68,11 +68,20 @@ struct record_reader {
     std::size_t line_size = 0;
     known_prefix prefix{};
     unsigned long long shared_ids = 0;  // given out so far
+    // The record's text is GBK, as a spreadsheet in a Chinese Windows
+    // saves it: set before the rows are read.
+    bool gbk = false;
+    // What tells it: no byte order mark (read_header), and a damaged row
+    // that is not UTF-8.
+    bool marked = false;
+    bool saw_not_utf8 = false;
 };
 
 enum class header_check { record, not_record, empty, unreadable };
 
-// Reads line 1: whether in begins with the record's header.
+// Reads line 1: whether in begins with the record's header. A file
+// without the byte order mark that is not UTF-8 throughout is GBK: its
+// rows are then read again with gbk set (scan.cpp).
 header_check read_header(record_reader& reader);
 
 enum class row_result { row, damaged, end, unreadable };

@@ -58,7 +58,16 @@ struct drill_context {
     learner_name learner;
     const char* program;
     drill_settings settings;
+    // The rows go in GBK, as a spreadsheet saved the record
+    // (rows_in_gbk): the name as GBK has it, and the signs.
+    bool gbk = false;
+    std::array<char, NAME_MAX_BYTES> gbk_name{};
+    std::size_t gbk_name_size = 0;
 };
+
+// The rows of the drill in GBK from now on; false, and nothing changed,
+// where GBK has no place for a character of the learner's name.
+bool rows_in_gbk(drill_context& context);
 
 struct drill_entries {
     int count;

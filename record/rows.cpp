@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "platform/charset.h"
 #include "record/record.h"
 #include "text/decimal.h"
 
@@ -14,12 +15,12 @@ void put_number(csv_writer& w, long long value)
     put_bytes(w, decimal(digits, value));
 }
 
-void put_question(csv_writer& w, const question_entry& q)
+void put_question(csv_writer& w, const question_entry& q, bool gbk)
 {
     // The sign as a spreadsheet shows it, whatever the console showed.
     put_number(w, q.left);
     put_bytes(w, " ");
-    put_bytes(w, rule_of(q.kind).sign.utf8);
+    put_bytes(w, gbk ? rule_of(q.kind).sign.gbk : rule_of(q.kind).sign.utf8);
     put_bytes(w, " ");
     put_number(w, q.right);
 }
@@ -52,7 +53,8 @@ void put_row(csv_writer& w, const drill_context& c, const question_entry& q,
 {
     put_field(w, c.started.data());
     put_bytes(w, ",");
-    put_field(w, c.learner.text());
+    put_field(w, c.gbk ? std::string_view(c.gbk_name.data(), c.gbk_name_size)
+                       : c.learner.text());
     put_bytes(w, ",");
     put_field(w, c.program);
     put_bytes(w, ",");
@@ -62,7 +64,7 @@ void put_row(csv_writer& w, const drill_context& c, const question_entry& q,
     put_bytes(w, ",");
     put_number(w, question_no);
     put_bytes(w, ",");
-    put_question(w, q);
+    put_question(w, q, c.gbk);
     put_bytes(w, ",");
     put_number(w, q.expected);
     put_bytes(w, ",");
@@ -73,6 +75,21 @@ void put_row(csv_writer& w, const drill_context& c, const question_entry& q,
     put_seconds(w, q);
     put_bytes(w, CSV_LINE_END);
 }
+
+}  // namespace
+
+bool rows_in_gbk(drill_context& c)
+{
+    const long long size =
+        utf8_to_record_gbk(c.learner.text(), c.gbk_name.data(), c.gbk_name.size());
+    if (size < 0)
+        return false;
+    c.gbk_name_size = static_cast<std::size_t>(size);
+    c.gbk = true;
+    return true;
+}
+
+namespace {
 
 practice_record& record_of(void* context)
 {

@@ -63,12 +63,22 @@ scan_result read_rows(record_reader& reader, record_scan& scan, progress& p, pas
     }
 }
 
-scan_result read_pass(std::FILE* in, record_scan& scan, progress& p, pass which)
+// found_not_utf8: whether the file, without the byte order mark, held a
+// row that is not UTF-8, when it was read as UTF-8.
+scan_result read_pass(std::FILE* in, record_scan& scan, progress& p, pass which,
+                      bool& found_not_utf8)
 {
+    if (std::fseek(in, 0, SEEK_SET) != 0)
+        return {scan_outcome::unreadable, read_error()};
     record_reader reader;
     reader.in = in;
+    reader.gbk = scan.gbk;
+    scan_result result{scan_outcome::unreadable, 0};
     switch (read_header(reader)) {
-    case header_check::record: return read_rows(reader, scan, p, which);
+    case header_check::record:
+        result = read_rows(reader, scan, p, which);
+        found_not_utf8 = reader.saw_not_utf8;
+        return result;
     // An empty file is a record no drill has written to yet: the first
     // drill gives it its header.
     case header_check::empty: return {scan_outcome::read, 0};
@@ -78,15 +88,21 @@ scan_result read_pass(std::FILE* in, record_scan& scan, progress& p, pass which)
     return {scan_outcome::unreadable, read_error()};
 }
 
+// Each read from the start, under the same lock: nothing goes in between.
+// A record that the first read finds is not UTF-8 is GBK, and is paced
+// again as such.
 scan_result read_stream(std::FILE* in, record_scan& scan, progress& p)
 {
-    const scan_result paced = read_pass(in, scan, p, pass::pace);
+    bool not_utf8 = false;
+    scan_result paced = read_pass(in, scan, p, pass::pace, not_utf8);
+    if (paced.outcome == scan_outcome::read && not_utf8) {
+        free_progress(p);
+        scan.gbk = true;
+        paced = read_pass(in, scan, p, pass::pace, not_utf8);
+    }
     if (paced.outcome != scan_outcome::read)
         return paced;
-    // Under the same lock: nothing has gone in between.
-    if (std::fseek(in, 0, SEEK_SET) != 0)
-        return {scan_outcome::unreadable, read_error()};
-    return read_pass(in, scan, p, pass::facts);
+    return read_pass(in, scan, p, pass::facts, not_utf8);
 }
 
 }  // namespace

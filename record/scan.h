@@ -23,6 +23,9 @@ struct record_scan {
     void (*damaged)(void* context, long long line);
     void* context;
     long long rows_read = 0;  // whole rows, anyone's
+    // Its text is GBK, as a spreadsheet in a Chinese Windows saves it:
+    // without the byte order mark, and not UTF-8.
+    bool gbk = false;
     long long damaged_rows = 0;
     long long first_damaged_line = 0;
 };

@@ -27,7 +27,7 @@ inline constexpr std::array EVERY_MESSAGE = {
     &messages::ops_too_long,
     &messages::no_home,      &messages::cannot_open_record,
     &messages::not_a_record, &messages::cannot_append,
-    &messages::cannot_cut_back, &messages::record_gone, &messages::cannot_read_record,
+    &messages::cannot_cut_back, &messages::record_gone, &messages::name_not_in_gbk, &messages::cannot_read_record,
     &messages::report_with_settings, &messages::waiting_for_record,
     &messages::damaged_row_skipped, &messages::damaged_rows_skipped,
     &messages::damaged_row_reported, &messages::not_regular_file,

@@ -155,6 +155,11 @@ constexpr messages MESSAGES = {
         "%p: the practice record '%v' is gone since the drill began (its disk taken out, or the file moved or deleted); this drill was not kept, and nothing was written\n",
         both_encodings<"%p：练习开始以后，练习记录“%v”不见了（磁盘被拔出，或者文件被移走、删除）；这次练习没有记下，什么也没有写\n">(),
     },
+    // name_not_in_gbk
+    {
+        "%p: the practice record '%v' was saved by a spreadsheet in GBK, which has no place for a character of the name '%w'; save it again as CSV UTF-8, or choose another record with --record\n",
+        both_encodings<"%p：练习记录“%v”被电子表格存成了 GBK 编码，名字“%w”里有 GBK 没有的字；请把它另存为“CSV UTF-8”，或者用 --record 另选一个记录\n">(),
+    },
     // cannot_read_record
     {
         "%p: cannot read the practice record '%v': %s\n",

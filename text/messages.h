@@ -3,7 +3,7 @@
 // (text/voice.h says them). Each is a template of text/write.h: %p is the
 // program's name in every one, %o an option as it was spelt, %v the value
 // or argument complained of (or the record's path), %n a number, %l a
-// line of the record, %s the system's reason.
+// line of the record, %w a learner's name, %s the system's reason.
 #pragma once
 
 #include "platform/console.h"
@@ -37,6 +37,7 @@ struct messages {
     message_text cannot_append;
     message_text cannot_cut_back;
     message_text record_gone;  // %v: the record, which the path names no more
+    message_text name_not_in_gbk;  // %v: the record, %w: the name
     message_text cannot_read_record;
     message_text report_with_settings;
     message_text waiting_for_record;
