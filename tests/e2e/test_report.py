@@ -6,10 +6,12 @@ terminal; 80 columns; and the record never written. Every test has folders
 of its own for HOME and XDG_STATE_HOME, so no test touches a real home."""
 
 import calendar
+import csv
 import datetime
 import errno
 import fcntl
 import functools
+import io
 import os
 import random
 import re
@@ -555,6 +557,48 @@ class NamesInGBK(ReportTest):
             self.skipTest("zh_CN.GBK is not generated on this machine")
         out = self.report_of(record_of(lines), lang="zh_CN.GBK")
         self.assertTrue(out.startswith("Ann丂".encode("gbk") + b"??\n"), out[:40])
+
+
+class SavedInGBK(ReportTest):
+    """As a Chinese Excel saves "CSV (comma delimited)": GBK, no byte
+    order mark."""
+
+    def gbk_sample(self):
+        return read(SAMPLE).removeprefix(BOM).decode("utf-8").encode("gbk")
+
+    def test_reported_as_the_record_it_was(self):
+        for lang in ("C", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang):
+                self.assertEqual(self.report_of(self.gbk_sample(), lang=lang),
+                                 self.report_of(read(SAMPLE), lang=lang))
+
+    def test_a_drill_adds_its_rows_in_gbk(self):
+        path = self.record(self.gbk_sample(), "saved.csv")
+        status, _, err = self.report(["-l", "小红", "--record", path, "-r", "5", "-o", "x"],
+                                     answers=b"1\n" * 30, lang="zh_CN.UTF-8")
+        self.assertEqual((status, err), (0, b""))
+        data = read(path)
+        self.assertTrue(data.startswith(self.gbk_sample()))
+        rows = list(csv.reader(io.StringIO(data.decode("gbk"), newline="")))
+        added = rows[-10:]
+        self.assertEqual([row[1] for row in added], ["小红"] * 10)
+        self.assertTrue(all(" × " in row[6] for row in added), added)
+        self.assertTrue(data.endswith(b"\r\n"))
+        status, out, err = self.report(["--report", "-l", "小红", "--record", path],
+                                       lang="C.UTF-8")
+        self.assertEqual((status, err), (0, b""))
+        self.assertIn(b"3 drills", out)
+
+    def test_a_name_gbk_cannot_hold_is_refused_before_the_drill(self):
+        path = self.record(self.gbk_sample(), "saved.csv")
+        status, out, err = self.report(["-l", "Ann\U0001f600", "--record", path],
+                                       answers=b"1\n" * 30, lang="C.UTF-8")
+        self.assertEqual((status, out), (1, b""))
+        self.assertEqual(err, f"drill_fixed: the practice record '{path}' was saved by a "
+                         "spreadsheet in GBK, which has no place for a character of the "
+                         "name 'Ann\U0001f600'; save it again as CSV UTF-8, or choose "
+                         "another record with --record\n".encode())
+        self.assertEqual(read(path), self.gbk_sample())
 
 
 class RowsInAnyOrder(ReportTest):
