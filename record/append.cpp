@@ -23,7 +23,7 @@ enum class head_state { empty, record, not_record, unreadable };
 
 // Empty is what reading finds, not what the size says: a file of /proc
 // says 0 and holds text.
-head_state head_of(const record_file& file)
+head_state head_of(const record_file& file, record_form& form)
 {
     std::array<char, RECORD_HEAD_SIZE> head{};
     const long long got = read_record_file(file, 0, head.data(), head.size());
@@ -32,8 +32,11 @@ head_state head_of(const record_file& file)
     if (got == 0)
         return head_state::empty;
     const std::string_view bytes(head.data(), static_cast<std::size_t>(got));
-    return begins_with_header(bytes, got == file.size) ? head_state::record
-                                                       : head_state::not_record;
+    const std::optional<record_form> found = form_of_header(bytes, got == file.size);
+    if (!found)
+        return head_state::not_record;
+    form = *found;
+    return head_state::record;
 }
 
 // How a torn last row (another program's, cut short by a power cut) is
@@ -217,7 +220,8 @@ void lock_and_append(practice_record& r)
         end_with(r, error == ENOENT ? record_state::gone : record_state::as_it_was, error);
         return;
     }
-    const head_state head = head_of(r.file);
+    // The rows go in the form the file has now, as a spreadsheet saved it.
+    const head_state head = head_of(r.file, r.context.form);
     if (head != head_state::record && head != head_state::empty) {
         const int error = head == head_state::unreadable ? read_error() : 0;
         close_record_file(r.file);
@@ -273,7 +277,8 @@ void open_practice_record(practice_record& r, const char* path)
         end_with(r, record_state::unusable, opened);
         return;
     }
-    const head_state head = head_of(r.file);
+    record_form form{};
+    const head_state head = head_of(r.file, form);
     if (head == head_state::record || head == head_state::empty) {
         const int locks = check_record_locks(r.file);
         if (locks != 0)

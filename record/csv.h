@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 inline constexpr std::string_view UTF8_MARK = "\xef\xbb\xbf";
@@ -46,11 +48,34 @@ void put_field(csv_writer& w, std::string_view field);
 // Hands everything gathered to the sink; false if any write failed.
 bool flush_writer(csv_writer& w);
 
-// Whether a file that begins with head begins with the record's header,
-// with or without the byte order mark, its fields quoted or not, and a
-// line end after it; whole says head is the whole file, which may then
-// end with the header.
+// One field in a record of this separator, quoted where it needs to be.
+void put_field_in(csv_writer& w, std::string_view field, char separator);
+
+// The columns a record's file may have, the teacher's own among them.
+inline constexpr std::size_t RECORD_COLUMNS_MAX = 32;
+// A column that holds none of the record's fields.
+inline constexpr std::uint8_t OTHER_COLUMN = RECORD_FIELD_COUNT;
+
+// The form a spreadsheet saved the record in: its separator (a comma, or a
+// semicolon or a tab), its decimal mark (a comma where the separator is a
+// semicolon, as Excel has it in many European languages), and which of the
+// record's fields each of its columns holds, in its order.
+struct record_form {
+    char separator = ',';
+    char decimal = '.';
+    std::array<std::uint8_t, RECORD_COLUMNS_MAX> columns{};
+    std::size_t column_count = 0;
+    // The program's own: every field in its place, commas, a point.
+    bool own = true;
+};
+
+// The form of a file that begins with head, if it begins with a record's
+// header: the byte order mark or none; the record's field names in any
+// order and letter case, quoted or not, each once, beside columns of
+// other names; then a line end. whole says head is the whole file, which
+// may then end with the header.
+std::optional<record_form> form_of_header(std::string_view head, bool whole);
 bool begins_with_header(std::string_view head, bool whole);
 
-// The most of a file that begins_with_header needs to see.
-inline constexpr std::size_t RECORD_HEAD_SIZE = 256;
+// The most of a file that form_of_header needs to see.
+inline constexpr std::size_t RECORD_HEAD_SIZE = 4096;

@@ -460,6 +460,87 @@ bool read_fields(record_reader& r, record_row& row)
     return read_own(rest, end, r.gbk, row);
 }
 
+// A field of a row of another form, unquoted: where it lies in the line,
+// or in text when a doubled quote had to be undone.
+struct other_field {
+    std::string_view text;
+};
+
+// Splits the line at the form's separator, RFC 4180's quotes undone in
+// place; false if a quote does not close or there are more columns than
+// the header named (past it only empty ones, which a spreadsheet may add).
+bool split_columns(char* at, const char* end, const record_form& form,
+                   std::array<std::string_view, RECORD_COLUMNS_MAX>& columns)
+{
+    std::size_t n = 0;
+    for (;;) {
+        char* const start = at;
+        char* text_end = nullptr;
+        if (at != end && *at == '"') {
+            if (!unquote(at, end, text_end))
+                return false;
+        } else {
+            while (at != end && *at != form.separator)
+                ++at;
+            text_end = at;
+        }
+        const std::string_view field(start, static_cast<std::size_t>(text_end - start));
+        if (n < form.column_count)
+            columns[n++] = field;
+        else if (!field.empty())
+            return false;
+        if (at == end)
+            return n == form.column_count;
+        if (*at != form.separator)
+            return false;
+        ++at;
+    }
+}
+
+// The row in the program's form, in r.normal, and r.line set to it: its
+// fields in order, commas between, a point for a decimal comma.
+bool put_in_own_form(record_reader& r)
+{
+    std::array<std::string_view, RECORD_COLUMNS_MAX> columns{};
+    if (!split_columns(r.line, r.line + r.line_size, r.form, columns))
+        return false;
+    std::array<std::string_view, RECORD_FIELD_COUNT> fields{};
+    for (std::size_t k = 0; k < r.form.column_count; ++k) {
+        if (r.form.columns[k] != OTHER_COLUMN)
+            fields[r.form.columns[k]] = columns[k];
+    }
+    std::size_t n = 0;
+    const auto put = [&](char c) {
+        if (n < r.normal.size() - 1)
+            r.normal[n] = c;
+        ++n;
+    };
+    constexpr std::size_t SECONDS = RECORD_FIELD_COUNT - 1;
+    for (std::size_t f = 0; f < RECORD_FIELD_COUNT; ++f) {
+        if (f > 0)
+            put(',');
+        const bool quote = fields[f].find_first_of(",\"") != std::string_view::npos &&
+                           f != SECONDS;
+        if (quote)
+            put('"');
+        for (char c : fields[f]) {
+            if (f == SECONDS && c == r.form.decimal)
+                c = '.';
+            put(c);
+            if (quote && c == '"')
+                put('"');
+        }
+        if (quote)
+            put('"');
+    }
+    if (n >= r.normal.size() - 1)
+        return false;
+    r.normal[n] = '\n';
+    r.line = r.normal.data();
+    r.line_size = n;
+    return true;
+}
+
 bool is_utf8(std::string_view text)
 {
     for (std::size_t at = 0; at < text.size();) {
@@ -489,8 +570,11 @@ header_check read_header(record_reader& r)
     }
     r.marked = std::string_view(r.line, r.line_size).starts_with(UTF8_MARK);
     // The header alone, its line end torn off, is still the header.
-    return begins_with_header({r.line, r.line_size}, true) ? header_check::record
-                                                           : header_check::not_record;
+    const std::optional<record_form> form = form_of_header({r.line, r.line_size}, true);
+    if (!form)
+        return header_check::not_record;
+    r.form = *form;
+    return header_check::record;
 }
 
 row_result read_row(record_reader& r, record_row& row)
@@ -502,6 +586,8 @@ row_result read_row(record_reader& r, record_row& row)
     case line_result::too_long:
     case line_result::torn: return row_result::damaged;
     }
+    if (!r.form.own && !put_in_own_form(r))
+        return row_result::damaged;
     if (read_fields(r, row))
         return row_result::row;
     // Read unquoted in place, the line is still its bytes, in another order.

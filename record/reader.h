@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "drill/drill.h"
+#include "record/csv.h"
 #include "record/facts.h"
 #include "record/learner_name.h"
 
@@ -75,6 +76,10 @@ struct record_reader {
     // that is not UTF-8.
     bool marked = false;
     bool saw_not_utf8 = false;
+    // The form its header gives (read_header); a row of another form than
+    // the program's is put in the program's, in normal, and read from there.
+    record_form form{};
+    std::array<char, RECORD_LINE_MAX + 2> normal;
 };
 
 enum class header_check { record, not_record, empty, unreadable };

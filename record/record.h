@@ -58,8 +58,10 @@ struct drill_context {
     learner_name learner;
     const char* program;
     drill_settings settings;
-    // The rows go in GBK, as a spreadsheet saved the record
-    // (rows_in_gbk): the name as GBK has it, and the signs.
+    // The rows go in the record's form (its separator, decimal mark and
+    // columns), and in GBK, as a spreadsheet saved it (rows_in_gbk): the
+    // name as GBK has it, and the signs.
+    record_form form{};
     bool gbk = false;
     std::array<char, NAME_MAX_BYTES> gbk_name{};
     std::size_t gbk_name_size = 0;

@@ -1,6 +1,8 @@
 // A drill's questions as the record's rows, and the observer that gathers
 // them while the drill runs.
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "platform/charset.h"
@@ -9,70 +11,88 @@
 
 namespace {
 
-void put_number(csv_writer& w, long long value)
-{
-    number_text digits{};
-    put_bytes(w, decimal(digits, value));
-}
+// Texts put together in a row's own room.
+struct row_text {
+    std::array<char, 160> bytes;
+    std::size_t size = 0;
 
-void put_question(csv_writer& w, const question_entry& q, bool gbk)
+    void add(std::string_view text)
+    {
+        const std::size_t n = std::min(text.size(), bytes.size() - size);
+        std::memcpy(bytes.data() + size, text.data(), n);
+        size += n;
+    }
+    void add(long long value)
+    {
+        number_text digits{};
+        add(decimal(digits, value));
+    }
+    [[nodiscard]] std::string_view view() const { return {bytes.data(), size}; }
+};
+
+void put_question(row_text& t, const question_entry& q, bool gbk)
 {
     // The sign as a spreadsheet shows it, whatever the console showed.
-    put_number(w, q.left);
-    put_bytes(w, " ");
-    put_bytes(w, gbk ? rule_of(q.kind).sign.gbk : rule_of(q.kind).sign.utf8);
-    put_bytes(w, " ");
-    put_number(w, q.right);
+    t.add(q.left);
+    t.add(" ");
+    t.add(gbk ? rule_of(q.kind).sign.gbk : rule_of(q.kind).sign.utf8);
+    t.add(" ");
+    t.add(q.right);
 }
 
 // The numbers read, single-spaced; ? for a token that was no number.
-void put_attempts(csv_writer& w, const question_entry& q)
+void put_attempts(row_text& t, const question_entry& q)
 {
     for (int n = 0; n < q.attempt_count; ++n) {
         if (n > 0)
-            put_bytes(w, " ");
+            t.add(" ");
         const attempt& a = q.attempts[static_cast<std::size_t>(n)];
         if (a.number)
-            put_number(w, *a.number);
+            t.add(*a.number);
         else
-            put_bytes(w, "?");
+            t.add("?");
     }
 }
 
-// Tenths of a second, rounded: 3.4.
-void put_seconds(csv_writer& w, const question_entry& q)
+// Tenths of a second, rounded: 3.4, or 3,4 where the record's decimal mark
+// is a comma.
+void put_seconds(row_text& t, const question_entry& q, char decimal_mark)
 {
     if (q.attempt_count == 0)
         return;
     tenths_text text{};
-    put_bytes(w, tenths_decimal(text, (q.answered_ms - q.shown_ms + 50) / 100));
+    const std::string_view seconds = tenths_decimal(text, (q.answered_ms - q.shown_ms + 50) / 100);
+    text[seconds.size() - 2] = decimal_mark;
+    t.add(seconds);
 }
 
+// Each field in the column the record's form gives it, the others empty.
 void put_row(csv_writer& w, const drill_context& c, const question_entry& q,
              int question_no)
 {
-    put_field(w, c.started.data());
-    put_bytes(w, ",");
-    put_field(w, c.gbk ? std::string_view(c.gbk_name.data(), c.gbk_name_size)
-                       : c.learner.text());
-    put_bytes(w, ",");
-    put_field(w, c.program);
-    put_bytes(w, ",");
-    put_number(w, c.settings.range);
-    put_bytes(w, ",");
-    put_field(w, c.settings.ops);
-    put_bytes(w, ",");
-    put_number(w, question_no);
-    put_bytes(w, ",");
-    put_question(w, q, c.gbk);
-    put_bytes(w, ",");
-    put_number(w, q.expected);
-    put_bytes(w, ",");
-    put_attempts(w, q);
-    put_bytes(w, ",");
-    put_number(w, q.points);
-    put_bytes(w, ",");
-    put_seconds(w, q);
+    std::array<row_text, RECORD_FIELD_COUNT> f{};
+    f[0].add(c.started.data());
+    f[1].add(c.gbk ? std::string_view(c.gbk_name.data(), c.gbk_name_size) : c.learner.text());
+    f[2].add(c.program);
+    f[3].add(c.settings.range);
+    f[5].add(question_no);
+    put_question(f[6], q, c.gbk);
+    f[7].add(q.expected);
+    put_attempts(f[8], q);
+    f[9].add(q.points);
+    put_seconds(f[10], q, c.form.decimal);
+    const record_form& form = c.form;
+    const std::size_t columns = form.own ? RECORD_FIELD_COUNT : form.column_count;
+    for (std::size_t k = 0; k < columns; ++k) {
+        if (k > 0)
+            put_bytes(w, {&form.separator, 1});
+        const std::size_t field = form.own ? k : form.columns[k];
+        // ops may be longer than a row_text holds.
+        if (field == 4)
+            put_field_in(w, c.settings.ops, form.separator);
+        else if (field < RECORD_FIELD_COUNT)
+            put_field_in(w, f[field].view(), form.separator);
+    }
     put_bytes(w, CSV_LINE_END);
 }
 

@@ -137,8 +137,8 @@ constexpr messages MESSAGES = {
     },
     // not_a_record
     {
-        "%p: '%v' is not a practice record (its first line is not the record's header); it is left as it is\n",
-        both_encodings<"%p：“%v”不是练习记录（第一行不是记录的表头），文件没有改动\n">(),
+        "%p: '%v' is not a practice record, which begins with the line started,learner,program,range,ops,question_no,question,answer,attempts,points,seconds; it is left as it is\n",
+        both_encodings<"%p：“%v”不是练习记录（练习记录的第一行是 started,learner,program,range,ops,question_no,question,answer,attempts,points,seconds），文件没有改动\n">(),
     },
     // cannot_append
     {

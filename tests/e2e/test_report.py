@@ -601,6 +601,63 @@ class SavedInGBK(ReportTest):
         self.assertEqual(read(path), self.gbk_sample())
 
 
+class SpreadsheetForms(ReportTest):
+    """The record as spreadsheets save it again: semicolons with decimal
+    commas, tabs, columns in another order with a column of the teacher's
+    and names in capitals. Each reads as the record it was, and a drill adds
+    its rows in the file's own form."""
+
+    def forms(self):
+        rows = list(csv.reader(io.StringIO(
+            read(SAMPLE).removeprefix(BOM).decode("utf-8"), newline="")))
+        header, body = rows[0], rows[1:]
+        seconds = header.index("seconds")
+        order = [header.index(name) for name in reversed(header)]
+
+        def written(rows, delimiter, decimal="."):
+            out = io.StringIO()
+            writer = csv.writer(out, delimiter=delimiter, lineterminator="\r\n")
+            for k, row in enumerate(rows):
+                if k > 0 and decimal != ".":
+                    row = [f.replace(".", decimal) if i == seconds else f
+                           for i, f in enumerate(row)]
+                writer.writerow(row)
+            return BOM + out.getvalue().encode("utf-8")
+
+        reordered = [[r[i] for i in order] + [note] for r, note in
+                     zip([[n.upper() for n in header]] + body,
+                         ["notes"] + ["seen"] * len(body))]
+        return {"semicolons": (written(rows, ";", ","), ";", ","),
+                "tabs": (written(rows, "\t"), "\t", "."),
+                "reordered": (written(reordered, ","), ",", ".")}
+
+    def test_each_reads_as_it_was_and_gets_rows_in_its_form(self):
+        expected = self.report_of(read(SAMPLE))
+        for name, (data, delimiter, decimal) in self.forms().items():
+            with self.subTest(form=name):
+                self.assertEqual(self.report_of(data), expected)
+                path = self.record(data, f"{name}.csv")
+                status, _, err = self.report(["-l", "Ming", "--record", path],
+                                             answers=b"1\n" * 30)
+                self.assertEqual((status, err), (0, b""))
+                after = read(path)
+                self.assertTrue(after.startswith(data))
+                rows = list(csv.reader(io.StringIO(after.removeprefix(BOM).decode("utf-8"),
+                                                   newline=""), delimiter=delimiter))
+                header, added = rows[0], rows[-10:]
+                self.assertTrue(all(len(row) == len(header) for row in rows))
+                column = {n.lower(): k for k, n in enumerate(header)}
+                self.assertEqual([row[column["learner"]] for row in added], ["Ming"] * 10)
+                self.assertEqual([row[column["question_no"]] for row in added],
+                                 [str(k) for k in range(1, 11)])
+                self.assertTrue(all(decimal in row[column["seconds"]] for row in added))
+                if "notes" in column:
+                    self.assertEqual({row[column["notes"]] for row in added}, {""})
+                status, out, err = self.report(["--report", "-l", "Ming", "--record", path])
+                self.assertEqual((status, err), (0, b""))
+                self.assertIn(b"5 drills", out)
+
+
 class RowsInAnyOrder(ReportTest):
     def test_a_record_sorted_in_a_spreadsheet_reports_and_drills_the_same(self):
         # Sorted by question, newest first, or shuffled: what counts is each
@@ -751,9 +808,8 @@ class RefusedRecord(ReportTest):
         for name, reason in cases:
             path = name if name.startswith("/") else self.path(name)
             if reason is None:
-                said = (f"drill_fixed: '{path}' is not a practice record (its first "
-                        "line is not the record's header); it is left as it is\n"
-                        ).encode()
+                said = (f"drill_fixed: '{path}' is not a practice record, which begins "
+                        f"with the line {HEADER}; it is left as it is\n").encode()
             else:
                 said = (f"drill_fixed: cannot read the practice record '{path}': "
                         .encode() + reason + b"\n")
@@ -772,7 +828,7 @@ class RefusedRecord(ReportTest):
                 self.assertEqual((status, out), (1, b""))
                 self.assertEqual(err.decode(encoding),
                                  f"drill_fixed：“{self.path('notes.txt')}”不是练习记录"
-                                 "（第一行不是记录的表头），文件没有改动\n")
+                                 f"（练习记录的第一行是 {HEADER}），文件没有改动\n")
 
     def test_a_record_it_may_not_read(self):
         if as_a_user() is None:

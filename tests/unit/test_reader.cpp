@@ -75,14 +75,60 @@ TEST(ReaderHeader, WhatIsNoRecord)
     EXPECT_EQ(read_record("").header, header_check::empty);
     for (const std::string& head :
          {std::string(UTF8_MARK), std::string(UTF8_MARK) + "\r\n", std::string("\r\n"),
-          GOOD + "\r\n", header + ",extra\r\n",
-          header.substr(0, header.size() - 1) + "\r\n", "Started" + header.substr(7) + "\r\n",
+          GOOD + "\r\n", header + ",started\r\n",
+          header.substr(0, header.size() - 1) + "\r\n",
           "\"started,learner\"" + header.substr(15) + "\r\n",
           // A mark twice, and the mark of UTF-16.
           std::string(UTF8_MARK) + std::string(UTF8_MARK) + header + "\r\n",
           "\xff\xfe" + header + "\r\n", " " + header + "\r\n"}) {
         SCOPED_TRACE(head);
         EXPECT_EQ(read_record(head + GOOD + "\r\n").header, header_check::not_record);
+    }
+}
+
+// As spreadsheets save the record again: the same rows, whatever the
+// separator, decimal mark, column order, letter case or the teacher's own
+// columns.
+TEST(ReaderForms, EachSpreadsheetsFormReadsAsTheSameRows)
+{
+    const std::string own = std::string(RECORD_HEADER) + "\r\n" + GOOD + "\r\n";
+    const record_read expected = read_record(own);
+    ASSERT_EQ(expected.rows.size(), 1U);
+    ASSERT_EQ(expected.rows[0].result, row_result::row);
+    std::string with_semicolons;
+    std::string with_tabs;
+    for (const char c : own) {
+        with_semicolons += c == ',' ? ';' : c;
+        with_tabs += c == ',' ? '\t' : c;
+    }
+    const std::size_t point = with_semicolons.rfind('.');
+    std::string decimal_comma = with_semicolons;
+    decimal_comma[point] = ',';
+    std::string reordered = "SECONDS,notes,Points,attempts,answer,question,question_no,ops,"
+                            "range,program,learner,Started\r\n";
+    std::vector<std::string> fields;
+    {
+        std::string field;
+        for (const char c : GOOD + ",") {
+            if (c == ',') {
+                fields.push_back(field);
+                field.clear();
+            } else {
+                field += c;
+            }
+        }
+    }
+    ASSERT_EQ(fields.size(), RECORD_FIELD_COUNT) << GOOD;
+    reordered += fields[10] + ",a note," + fields[9] + "," + fields[8] + "," + fields[7] + "," +
+                 fields[6] + "," + fields[5] + "," + fields[4] + "," + fields[3] + "," +
+                 fields[2] + "," + fields[1] + "," + fields[0] + "\r\n";
+    for (const std::string& form : {with_semicolons, with_tabs, decimal_comma, reordered}) {
+        SCOPED_TRACE(form);
+        const record_read read = read_record(form);
+        EXPECT_EQ(read.header, header_check::record);
+        ASSERT_EQ(read.rows.size(), 1U);
+        EXPECT_EQ(read.rows[0].result, row_result::row);
+        EXPECT_EQ(read.rows[0].text, expected.rows[0].text);
     }
 }
 

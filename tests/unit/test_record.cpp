@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -207,6 +208,10 @@ TEST(RecordHeader, ThisProgramsHeaderAndASpreadsheetsSavingOfIt)
     for (const char c : header)
         quoted += c == ',' ? std::string("\",\"") : std::string(1, c);
     quoted = "\"" + quoted + "\"";
+    std::string semicolons = header;
+    std::string tabs = header;
+    std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+    std::replace(tabs.begin(), tabs.end(), ',', '\t');
     const struct {
         std::string head;
         bool whole;
@@ -221,12 +226,18 @@ TEST(RecordHeader, ThisProgramsHeaderAndASpreadsheetsSavingOfIt)
         // The header alone, its line end torn off, only when it is all.
         {mark + header, true, true},
         {mark + header, false, false},
+        // As spreadsheets save it again: a column of the teacher's, the
+        // names in capitals or in another order, semicolons, tabs.
+        {mark + header + ",notes\r\n", true, true},
+        {mark + "Started" + header.substr(7) + "\r\n", true, true},
+        {"notes," + header.substr(header.find(',') + 1) + ",STARTED\r\n", true, true},
+        {semicolons + "\r\n", true, true},
+        {tabs + "\r\n", true, true},
         // Anything else is somebody else's file.
         {"Dear diary,\n", true, false},
         {mark + mark + header + "\r\n", true, false},
-        {mark + header + ",notes\r\n", true, false},
         {mark + header + " \r\n", true, false},
-        {mark + "Started" + header.substr(7) + "\r\n", true, false},
+        {mark + header + ",learner\r\n", true, false},  // a field twice
         {mark + header.substr(0, header.rfind(',')) + "\r\n", true, false},
         {mark + "\"started,learner\"" + header.substr(15) + "\r\n", true, false},
         {mark + "\"started" + header.substr(7) + "\r\n", true, false},

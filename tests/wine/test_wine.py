@@ -766,8 +766,9 @@ class ProgressReport(unittest.TestCase):
                  ("C:\\drill-fifo", cannot, "not a regular file"),
                  ("C:\\drill-folder", cannot, "Is a directory"),
                  ("C:\\drill-file\\record.csv", cannot, "Not a directory"),
-                 ("C:\\drill-file", "drill_fixed: '{}' is not a practice record (its first "
-                  "line is not the record's header); it is left as it is\n", None)]
+                 ("C:\\drill-file", "drill_fixed: '{}' is not a practice record, which "
+                  "begins with the line started,learner,program,range,ops,question_no,"
+                  "question,answer,attempts,points,seconds; it is left as it is\n", None)]
         for path, said, reason in cases:
             with self.subTest(path=path), \
                     wine_drill(lang="C.UTF-8", stdout="pipe", columns=200,
