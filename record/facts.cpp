@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/clock.h"
+
 // Days from civil dates and back, as in Howard Hinnant's "chrono-Compatible
 // Low-Level Date Algorithms": exact for every date of the proleptic
 // Gregorian calendar that fits.
@@ -61,11 +63,44 @@ int days_in(int year, int month)
 
 }  // namespace
 
+namespace {
+
+// As a spreadsheet rewrites a time it took for a date: 2026/12/23 09:30:05
+// or 2026-12-23 09:30, local time without an offset.
+std::optional<started_time> parse_local_started(std::string_view text)
+{
+    if (text.size() != 16 && text.size() != 19)
+        return std::nullopt;
+    const char mark = text[4];
+    if ((mark != '-' && mark != '/') || text[7] != mark || text[10] != ' ' || text[13] != ':' ||
+        (text.size() == 19 && text[16] != ':'))
+        return std::nullopt;
+    int century = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (!two_digits(text, 0, 0, 99, century) || !two_digits(text, 2, 0, 99, year) ||
+        !two_digits(text, 5, 1, 12, month) || !two_digits(text, 8, 1, 31, day) ||
+        !two_digits(text, 11, 0, 23, hour) || !two_digits(text, 14, 0, 59, minute) ||
+        (text.size() == 19 && !two_digits(text, 17, 0, 60, second)))
+        return std::nullopt;
+    year += century * 100;
+    if (day > days_in(year, month))
+        return std::nullopt;
+    return started_time{day_of(year, month, day),
+                        instant_of_local(year, month, day, hour, minute, second)};
+}
+
+}  // namespace
+
 std::optional<started_time> parse_started(std::string_view text)
 {
     constexpr std::string_view FORM = "dddd-dd-ddTdd:dd:dd+dd:dd";
     if (text.size() != FORM.size())
-        return std::nullopt;
+        return parse_local_started(text);
     // The digits are checked below, as the numbers they make.
     constexpr std::array<std::size_t, 6> MARKS = {4, 7, 10, 13, 16, 22};
     for (const std::size_t k : MARKS) {

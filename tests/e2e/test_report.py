@@ -631,6 +631,18 @@ class SpreadsheetForms(ReportTest):
                 "tabs": (written(rows, "\t"), "\t", "."),
                 "reordered": (written(reordered, ","), ",", ".")}
 
+    def test_started_rewritten_as_local_dates_and_times(self):
+        # 2026-12-20T18:05:11+08:00 as 2026/12/20 18:05:11, or 2026-12-20
+        # 18:05: local time, in the zone the report runs in.
+        sample = read(SAMPLE).decode("utf-8")
+        expected = self.report_of(read(SAMPLE))
+        for name, form in (("slashes", r"\1/\2/\3 \4:\5:\6"), ("minutes", r"\1-\2-\3 \4:\5")):
+            with self.subTest(form=name):
+                rewritten = re.sub(r"(\d{4})-(\d\d)-(\d\d)T(\d\d):(\d\d):(\d\d)\+08:00",
+                                   form, sample).encode("utf-8")
+                self.assertNotIn(b"+08:00", rewritten)
+                self.assertEqual(self.report_of(rewritten, env={"TZ": "CST-8"}), expected)
+
     def test_each_reads_as_it_was_and_gets_rows_in_its_form(self):
         expected = self.report_of(read(SAMPLE))
         for name, (data, delimiter, decimal) in self.forms().items():
