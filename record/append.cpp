@@ -5,6 +5,7 @@
 
 #include "record/reader.h"
 #include "record/record.h"
+#include "record/utf16.h"
 
 namespace {
 
@@ -23,7 +24,19 @@ enum class head_state { empty, record, not_record, unreadable };
 
 // Empty is what reading finds, not what the size says: a file of /proc
 // says 0 and holds text.
-head_state head_of(const record_file& file, record_form& form)
+// Bytes of the file as UTF-8: as they are, or made so from UTF-16 (whole
+// says they are all the file has from `from` on).
+std::string_view as_utf8(std::string_view bytes, bool utf16, bool whole,
+                         std::array<char, RECORD_HEAD_SIZE * 3 / 2 + 4>& text)
+{
+    if (!utf16)
+        return bytes;
+    const utf16_converted done = utf16_to_utf8(
+        reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text.data(), whole);
+    return {text.data(), done.written};
+}
+
+head_state head_of(const record_file& file, record_form& form, bool& utf16)
 {
     std::array<char, RECORD_HEAD_SIZE> head{};
     const long long got = read_record_file(file, 0, head.data(), head.size());
@@ -31,7 +44,12 @@ head_state head_of(const record_file& file, record_form& form)
         return head_state::unreadable;
     if (got == 0)
         return head_state::empty;
-    const std::string_view bytes(head.data(), static_cast<std::size_t>(got));
+    std::string_view bytes(head.data(), static_cast<std::size_t>(got));
+    utf16 = bytes.starts_with(UTF16_MARK);
+    std::array<char, RECORD_HEAD_SIZE * 3 / 2 + 4> text;
+    if (utf16)
+        bytes.remove_prefix(UTF16_MARK.size());
+    bytes = as_utf8(bytes, utf16, got == file.size, text);
     const std::optional<record_form> found = form_of_header(bytes, got == file.size);
     if (!found)
         return head_state::not_record;
@@ -48,7 +66,7 @@ enum class torn_end { none, line_end, newline, quote_and_line_end };
 constexpr std::size_t TAIL_SIZE = 4096;
 
 // Returns 0, or the error of reading the file's end.
-int torn_end_of(const record_file& file, torn_end& end)
+int torn_end_of(const record_file& file, bool utf16, torn_end& end)
 {
     std::array<char, TAIL_SIZE> tail{};
     const long long wanted =
@@ -59,6 +77,13 @@ int torn_end_of(const record_file& file, torn_end& end)
     if (got != wanted)
         return got < 0 && errno != 0 ? errno : EIO;
     std::string_view bytes(tail.data(), static_cast<std::size_t>(got));
+    // UTF-16 from a whole unit: the tail starts at an even offset, as every
+    // unit of the file does.
+    std::array<char, RECORD_HEAD_SIZE * 3 / 2 + 4> text;
+    static_assert(TAIL_SIZE <= RECORD_HEAD_SIZE, "the tail is read as a head is");
+    if (utf16 && (file.size - wanted) % 2 != 0)
+        bytes.remove_prefix(1);
+    bytes = as_utf8(bytes, utf16, true, text);
     if (bytes.ends_with('\n')) {
         end = torn_end::none;
         return 0;
@@ -108,11 +133,19 @@ struct file_sink {
     const record_file* file;
     int error;
     long long end;  // the file's length after the last write
+    bool utf16;     // the bytes go in as UTF-16
 };
 
 bool write_to_file(void* context, const char* bytes, std::size_t size)
 {
     file_sink& sink = *static_cast<file_sink*>(context);
+    // Twice the UTF-8 at most; kept aside, as the writer's buffer is, for
+    // the one write of a drill's rows.
+    static std::array<unsigned char, 2 * CSV_BUFFER_SIZE> units;
+    if (sink.utf16) {
+        size = utf8_to_utf16({bytes, size}, units.data());
+        bytes = reinterpret_cast<const char*>(units.data());
+    }
     sink.error = append_record_file(*sink.file, bytes, size);
     if (sink.error == 0)
         sink.end += static_cast<long long>(size);
@@ -121,7 +154,7 @@ bool write_to_file(void* context, const char* bytes, std::size_t size)
 
 // What must come before the rows: the mark and the header in an empty
 // file, a line end after a torn last row. Returns 0 or the error.
-int put_preamble(csv_writer& w, const record_file& file)
+int put_preamble(csv_writer& w, const record_file& file, bool utf16)
 {
     if (file.size == 0) {
         put_bytes(w, UTF8_MARK);
@@ -130,7 +163,7 @@ int put_preamble(csv_writer& w, const record_file& file)
         return 0;
     }
     torn_end end = torn_end::none;
-    if (const int error = torn_end_of(file, end))
+    if (const int error = torn_end_of(file, utf16, end))
         return error;
     switch (end) {
     case torn_end::none: break;
@@ -151,10 +184,10 @@ static_assert(CSV_BUFFER_SIZE >= UTF8_MARK.size() + RECORD_HEADER.size() + 2 +
 // file's length after them. Returns 0 or the error.
 int write_rows(practice_record& r, long long& end)
 {
-    file_sink sink{&r.file, 0, r.file.size};
+    file_sink sink{&r.file, 0, r.file.size, r.context.utf16};
     csv_writer w;
     w.sink = {write_to_file, &sink};
-    if (const int error = put_preamble(w, r.file))
+    if (const int error = put_preamble(w, r.file, r.context.utf16))
         return error;
     put_rows(w, r.context, r.entries);
     const bool written = flush_writer(w);
@@ -221,7 +254,7 @@ void lock_and_append(practice_record& r)
         return;
     }
     // The rows go in the form the file has now, as a spreadsheet saved it.
-    const head_state head = head_of(r.file, r.context.form);
+    const head_state head = head_of(r.file, r.context.form, r.context.utf16);
     if (head != head_state::record && head != head_state::empty) {
         const int error = head == head_state::unreadable ? read_error() : 0;
         close_record_file(r.file);
@@ -278,7 +311,8 @@ void open_practice_record(practice_record& r, const char* path)
         return;
     }
     record_form form{};
-    const head_state head = head_of(r.file, form);
+    bool utf16 = false;
+    const head_state head = head_of(r.file, form, utf16);
     if (head == head_state::record || head == head_state::empty) {
         const int locks = check_record_locks(r.file);
         if (locks != 0)

@@ -1,10 +1,12 @@
 #include "record/reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/utf8.h"
 #include "record/csv.h"
+#include "record/utf16.h"
 
 // A row the drill writes: ops, the name (every byte a doubled quote at
 // worst), three attempts of at most 40 bytes, and the rest.
@@ -16,6 +18,26 @@ namespace {
 
 enum class line_result { line, too_long, torn, end, unreadable };
 
+// UTF-16 read into out as UTF-8, room bytes at most; 0 only at the end.
+std::size_t read_utf16(record_reader& r, char* out, std::size_t room)
+{
+    std::array<unsigned char, 16384> raw;
+    for (;;) {
+        std::memcpy(raw.data(), r.carry.data(), r.carry_size);
+        // Every 2 bytes of UTF-16 make at most 3 of UTF-8.
+        const std::size_t want = std::min(raw.size(), room / 3 * 2) & ~std::size_t{3};
+        if (want <= r.carry_size)
+            return 0;
+        const std::size_t got = std::fread(raw.data() + r.carry_size, 1, want - r.carry_size, r.in);
+        const std::size_t size = r.carry_size + got;
+        const utf16_converted done = utf16_to_utf8(raw.data(), size, out, got == 0);
+        r.carry_size = size - done.used;
+        std::memcpy(r.carry.data(), raw.data() + done.used, r.carry_size);
+        if (done.written != 0 || got == 0)
+            return done.written;
+    }
+}
+
 // More of the file after the bytes not yet cut, which move to the front.
 // false when nothing more came: the end of the file, or a failure.
 bool read_block(record_reader& r)
@@ -24,12 +46,31 @@ bool read_block(record_reader& r)
     std::memmove(r.block.data(), r.block.data() + r.begin, kept);
     r.begin = 0;
     r.end = kept;
-    const std::size_t got =
-        std::fread(r.block.data() + kept, 1, r.block.size() - kept, r.in);
+    char* const at = r.block.data() + kept;
+    const std::size_t room = r.block.size() - kept;
+    const std::size_t got = r.utf16 ? read_utf16(r, at, room) : std::fread(at, 1, room, r.in);
     r.end += got;
     if (got == 0)
         r.file_ended = true;
     return got != 0;
+}
+
+// The first bytes: UTF-16's mark makes the rest UTF-16, read as UTF-8
+// after UTF-8's mark.
+void begin_reading(record_reader& r)
+{
+    std::array<char, 2> first{};
+    const std::size_t got = std::fread(first.data(), 1, first.size(), r.in);
+    if (got == UTF16_MARK.size() && std::string_view(first.data(), got) == UTF16_MARK) {
+        r.utf16 = true;
+        std::memcpy(r.block.data(), UTF8_MARK.data(), UTF8_MARK.size());
+        r.end = UTF8_MARK.size();
+        return;
+    }
+    std::memcpy(r.block.data(), first.data(), got);
+    r.end = got;
+    if (got < first.size())
+        r.file_ended = true;
 }
 
 // The rest of a line longer than any row is passed over.
@@ -560,6 +601,7 @@ bool is_utf8(std::string_view text)
 
 header_check read_header(record_reader& r)
 {
+    begin_reading(r);
     switch (read_line(r)) {
     case line_result::line:
     case line_result::torn: break;

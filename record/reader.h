@@ -80,6 +80,11 @@ struct record_reader {
     // the program's is put in the program's, in normal, and read from there.
     record_form form{};
     std::array<char, RECORD_LINE_MAX + 2> normal;
+    // UTF-16, as Excel's "Unicode text" saves it (read_header): read as
+    // UTF-8, with what came of a character cut short by a block.
+    bool utf16 = false;
+    std::array<unsigned char, 4> carry{};
+    std::size_t carry_size = 0;
 };
 
 enum class header_check { record, not_record, empty, unreadable };

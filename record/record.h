@@ -62,6 +62,7 @@ struct drill_context {
     // columns), and in GBK, as a spreadsheet saved it (rows_in_gbk): the
     // name as GBK has it, and the signs.
     record_form form{};
+    bool utf16 = false;  // as Excel's "Unicode text" is
     bool gbk = false;
     std::array<char, NAME_MAX_BYTES> gbk_name{};
     std::size_t gbk_name_size = 0;

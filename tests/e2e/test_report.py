@@ -627,9 +627,12 @@ class SpreadsheetForms(ReportTest):
         reordered = [[r[i] for i in order] + [note] for r, note in
                      zip([[n.upper() for n in header]] + body,
                          ["notes"] + ["seen"] * len(body))]
+        unicode_text = b"\xff\xfe" + written(rows, "\t").removeprefix(BOM).decode(
+            "utf-8").encode("utf-16-le")
         return {"semicolons": (written(rows, ";", ","), ";", ","),
                 "tabs": (written(rows, "\t"), "\t", "."),
-                "reordered": (written(reordered, ","), ",", ".")}
+                "reordered": (written(reordered, ","), ",", "."),
+                "unicode text": (unicode_text, "\t", ".")}
 
     def test_started_rewritten_as_local_dates_and_times(self):
         # 2026-12-20T18:05:11+08:00 as 2026/12/20 18:05:11, or 2026-12-20
@@ -654,8 +657,9 @@ class SpreadsheetForms(ReportTest):
                 self.assertEqual((status, err), (0, b""))
                 after = read(path)
                 self.assertTrue(after.startswith(data))
-                rows = list(csv.reader(io.StringIO(after.removeprefix(BOM).decode("utf-8"),
-                                                   newline=""), delimiter=delimiter))
+                text = (after.decode("utf-16") if after.startswith(b"\xff\xfe")
+                        else after.removeprefix(BOM).decode("utf-8"))
+                rows = list(csv.reader(io.StringIO(text, newline=""), delimiter=delimiter))
                 header, added = rows[0], rows[-10:]
                 self.assertTrue(all(len(row) == len(header) for row in rows))
                 column = {n.lower(): k for k, n in enumerate(header)}

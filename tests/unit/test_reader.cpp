@@ -7,7 +7,9 @@
 
 #include "record/csv.h"
 #include "memory_io.h"
+#include "platform/utf8.h"
 #include "record/reader.h"
+#include "record/utf16.h"
 #include "record_text.h"
 
 namespace {
@@ -130,6 +132,55 @@ TEST(ReaderForms, EachSpreadsheetsFormReadsAsTheSameRows)
         EXPECT_EQ(read.rows[0].result, row_result::row);
         EXPECT_EQ(read.rows[0].text, expected.rows[0].text);
     }
+}
+
+// Excel's "Unicode text": UTF-16LE after its mark, tabs between. Read
+// through blocks, a character cut between two of them (a surrogate pair
+// too) is whole.
+TEST(ReaderForms, UnicodeTextReadsAsTheSameRows)
+{
+    std::string utf8 = std::string(RECORD_HEADER) + "\r\n";
+    const std::string astral = row_with(1, "Ming\U0001f600");
+    for (int k = 0; k < 400; ++k)
+        utf8 += (k % 2 == 0 ? GOOD : astral) + "\r\n";
+    std::string tabs;
+    for (const char c : utf8)
+        tabs += c == ',' ? '\t' : c;
+    std::string utf16 = std::string(UTF16_MARK);
+    std::array<unsigned char, 4> units{};
+    for (std::size_t at = 0; at < tabs.size();) {
+        const utf8_char c = decode_utf8(tabs.data() + at, tabs.size() - at);
+        const std::size_t n = utf8_to_utf16({tabs.data() + at, c.length}, units.data());
+        utf16.append(reinterpret_cast<const char*>(units.data()), n);
+        at += c.length;
+    }
+    ASSERT_GT(utf16.size(), 2U * 16384U);
+    const record_read as_utf8 = read_record(utf8);
+    const record_read as_utf16 = read_record(utf16);
+    EXPECT_EQ(as_utf16.header, header_check::record);
+    ASSERT_EQ(as_utf16.rows.size(), as_utf8.rows.size());
+    for (std::size_t k = 0; k < as_utf8.rows.size(); ++k) {
+        EXPECT_EQ(as_utf16.rows[k].result, row_result::row) << k;
+        EXPECT_EQ(as_utf16.rows[k].text, as_utf8.rows[k].text) << k;
+    }
+}
+
+TEST(ReaderForms, UnitsCutShortOrAloneAreOneReplacementEach)
+{
+    std::array<char, 64> out{};
+    // A pair cut after its high surrogate waits for the rest...
+    const unsigned char face[] = {0x3d, 0xd8, 0x00, 0xde};
+    utf16_converted done = utf16_to_utf8(face, 2, out.data(), false);
+    EXPECT_EQ(done.used, 0U);
+    done = utf16_to_utf8(face, 4, out.data(), false);
+    EXPECT_EQ(std::string(out.data(), done.written), "\U0001f600");
+    // ...unless nothing more comes; a lone low surrogate, or an odd byte
+    // at the end, is U+FFFD.
+    done = utf16_to_utf8(face, 3, out.data(), true);
+    EXPECT_EQ(std::string(out.data(), done.written), "\ufffd\ufffd");
+    const unsigned char low[] = {0x00, 0xde, 0x41, 0x00};
+    done = utf16_to_utf8(low, 4, out.data(), true);
+    EXPECT_EQ(std::string(out.data(), done.written), "\ufffdA");
 }
 
 struct damage_case {
