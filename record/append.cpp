@@ -63,7 +63,7 @@ head_state head_of(const record_file& file, record_form& form, bool& utf16)
 enum class torn_end { none, line_end, newline, quote_and_line_end };
 
 // The bytes of the last row that are looked at; a row is far shorter.
-constexpr std::size_t TAIL_SIZE = 4096;
+constexpr std::size_t TAIL_SIZE = RECORD_HEAD_SIZE;  // read as a head is
 
 // Returns 0, or the error of reading the file's end.
 int torn_end_of(const record_file& file, bool utf16, torn_end& end)
@@ -80,7 +80,6 @@ int torn_end_of(const record_file& file, bool utf16, torn_end& end)
     // UTF-16 from a whole unit: the tail starts at an even offset, as every
     // unit of the file does.
     std::array<char, RECORD_HEAD_SIZE * 3 / 2 + 4> text;
-    static_assert(TAIL_SIZE <= RECORD_HEAD_SIZE, "the tail is read as a head is");
     if (utf16 && (file.size - wanted) % 2 != 0)
         bytes.remove_prefix(1);
     bytes = as_utf8(bytes, utf16, true, text);
@@ -139,10 +138,10 @@ struct file_sink {
 bool write_to_file(void* context, const char* bytes, std::size_t size)
 {
     file_sink& sink = *static_cast<file_sink*>(context);
-    // Twice the UTF-8 at most; kept aside, as the writer's buffer is, for
-    // the one write of a drill's rows.
-    static std::array<unsigned char, 2 * CSV_BUFFER_SIZE> units;
     if (sink.utf16) {
+        // Twice the UTF-8 at most; kept aside, as the writer's buffer is,
+        // for the one write of a drill's rows.
+        static std::array<unsigned char, 2 * CSV_BUFFER_SIZE> units;
         size = utf8_to_utf16({bytes, size}, units.data());
         bytes = reinterpret_cast<const char*>(units.data());
     }

@@ -501,12 +501,6 @@ bool read_fields(record_reader& r, record_row& row)
     return read_own(rest, end, r.gbk, row);
 }
 
-// A field of a row of another form, unquoted: where it lies in the line,
-// or in text when a doubled quote had to be undone.
-struct other_field {
-    std::string_view text;
-};
-
 // Splits the line at the form's separator, RFC 4180's quotes undone in
 // place; false if a quote does not close or there are more columns than
 // the header named (past it only empty ones, which a spreadsheet may add).
