@@ -11,6 +11,7 @@ import errno
 import fcntl
 import functools
 import os
+import re
 import shutil
 import signal
 import stat
@@ -770,6 +771,26 @@ class LongRows(RecordTest):
         status, _, err = self.run_drill(["-l", "Ann", "--record", record, "-o", ops],
                                         b"1\n" * 30)
         self.assertEqual((status, err), (0, b""))
+
+    def test_a_drills_rows_go_in_in_one_write(self):
+        # A kill between two writes would leave half a drill: seen by strace,
+        # the rows of -o of a thousand signs reach the record in one.
+        if shutil.which("strace") is None or EMULATOR:
+            self.skipTest("strace is not installed, or the program runs emulated")
+        record = self.place.path("record.csv")
+        trace = self.place.path("trace")
+        write(record, NEW_RECORD + earlier_rows())
+        status, _, err = self.run_drill(
+            ["-l", "Ann", "--record", record, "-o", "+" * 1000], b"1\n" * 30,
+            wrapper=("strace", "-f", "-qq", "-o", trace, "-e", "trace=openat,write"))
+        self.assertEqual((status, err), (0, b""))
+        calls = read(trace).decode("utf-8", "replace")
+        opened = re.findall(r'openat\(AT_FDCWD, "' + re.escape(record) +
+                            r'", O_RDWR\|[^)]*O_APPEND[^)]*\) = (\d+)', calls)
+        self.assertEqual(len(opened), 1, calls[-2000:])
+        writes = re.findall(r"\bwrite\(" + opened[0] + r", .*\) = (\d+)", calls)
+        self.assertEqual(len(writes), 1, writes)
+        self.assertEqual(int(writes[0]), len(read(record)) - len(NEW_RECORD + earlier_rows()))
 
 
 class FailuresInChinese(RecordTest):
