@@ -780,8 +780,10 @@ class LongRows(RecordTest):
         record = self.place.path("record.csv")
         trace = self.place.path("trace")
         write(record, NEW_RECORD + earlier_rows())
+        # LeakSanitizer cannot run under ptrace.
+        sanitizers = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":detect_leaks=0"}
         status, _, err = self.run_drill(
-            ["-l", "Ann", "--record", record, "-o", "+" * 1000], b"1\n" * 30,
+            ["-l", "Ann", "--record", record, "-o", "+" * 1000], b"1\n" * 30, env=sanitizers,
             wrapper=("strace", "-f", "-qq", "-o", trace, "-e", "trace=openat,write"))
         self.assertEqual((status, err), (0, b""))
         calls = read(trace).decode("utf-8", "replace")
