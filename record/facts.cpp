@@ -65,6 +65,33 @@ int days_in(int year, int month)
 
 namespace {
 
+struct written_time {
+    int year;
+    int month;
+    int day;
+    int hour;
+    int minute;
+    int second;
+};
+
+// The digits of a date and time as every form of started lays them out,
+// 2026-12-23?09:30:05 (the seconds only where with_seconds says), and a
+// day the month has; the marks between them are the caller's to check.
+std::optional<written_time> read_date_time(std::string_view text, bool with_seconds)
+{
+    written_time t{};
+    int century = 0;
+    if (!two_digits(text, 0, 0, 99, century) || !two_digits(text, 2, 0, 99, t.year) ||
+        !two_digits(text, 5, 1, 12, t.month) || !two_digits(text, 8, 1, 31, t.day) ||
+        !two_digits(text, 11, 0, 23, t.hour) || !two_digits(text, 14, 0, 59, t.minute) ||
+        (with_seconds && !two_digits(text, 17, 0, 60, t.second)))
+        return std::nullopt;
+    t.year += century * 100;
+    if (t.day > days_in(t.year, t.month))
+        return std::nullopt;
+    return t;
+}
+
 // As a spreadsheet rewrites a time it took for a date: 2026/12/23 09:30:05
 // or 2026-12-23 09:30, local time without an offset.
 std::optional<started_time> parse_local_started(std::string_view text)
@@ -72,26 +99,16 @@ std::optional<started_time> parse_local_started(std::string_view text)
     if (text.size() != 16 && text.size() != 19)
         return std::nullopt;
     const char mark = text[4];
+    const bool with_seconds = text.size() == 19;
     if ((mark != '-' && mark != '/') || text[7] != mark || text[10] != ' ' || text[13] != ':' ||
-        (text.size() == 19 && text[16] != ':'))
+        (with_seconds && text[16] != ':'))
         return std::nullopt;
-    int century = 0;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    if (!two_digits(text, 0, 0, 99, century) || !two_digits(text, 2, 0, 99, year) ||
-        !two_digits(text, 5, 1, 12, month) || !two_digits(text, 8, 1, 31, day) ||
-        !two_digits(text, 11, 0, 23, hour) || !two_digits(text, 14, 0, 59, minute) ||
-        (text.size() == 19 && !two_digits(text, 17, 0, 60, second)))
+    const std::optional<written_time> t = read_date_time(text, with_seconds);
+    if (!t)
         return std::nullopt;
-    year += century * 100;
-    if (day > days_in(year, month))
-        return std::nullopt;
-    return started_time{day_of(year, month, day),
-                        instant_of_local(year, month, day, hour, minute, second)};
+    return started_time{day_of(t->year, t->month, t->day),
+                        instant_of_local(t->year, t->month, t->day, t->hour, t->minute,
+                                         t->second)};
 }
 
 }  // namespace
@@ -109,29 +126,17 @@ std::optional<started_time> parse_started(std::string_view text)
     }
     if (text[19] != '+' && text[19] != '-')
         return std::nullopt;
-    int year = 0;
-    int century = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+    const std::optional<written_time> t = read_date_time(text, true);
     int offset_hours = 0;
     int offset_minutes = 0;
-    if (!two_digits(text, 0, 0, 99, century) || !two_digits(text, 2, 0, 99, year) ||
-        !two_digits(text, 5, 1, 12, month) || !two_digits(text, 8, 1, 31, day) ||
-        !two_digits(text, 11, 0, 23, hour) || !two_digits(text, 14, 0, 59, minute) ||
-        !two_digits(text, 17, 0, 60, second) || !two_digits(text, 20, 0, 23, offset_hours) ||
+    if (!t || !two_digits(text, 20, 0, 23, offset_hours) ||
         !two_digits(text, 23, 0, 59, offset_minutes))
         return std::nullopt;
-    year += century * 100;
-    if (day > days_in(year, month))
-        return std::nullopt;
-    const record_day date = day_of(year, month, day);
+    const record_day date = day_of(t->year, t->month, t->day);
     const long long offset =
         (text[19] == '-' ? -1LL : 1LL) * (offset_hours * 60LL + offset_minutes) * 60;
-    const long long instant = static_cast<long long>(date) * 86400 + hour * 3600LL +
-                              minute * 60LL + second - offset;
+    const long long instant = static_cast<long long>(date) * 86400 + t->hour * 3600LL +
+                              t->minute * 60LL + t->second - offset;
     return started_time{date, instant};
 }
 

@@ -101,10 +101,17 @@ name_fault given_name_fault(const learner_name& name)
     return shows ? name_fault::none : name_fault::invisible;
 }
 
-std::optional<learner_name> learner_name_of_gbk_record(std::string_view held)
+namespace {
+
+using to_utf8 = long long (*)(std::string_view text, char* out, std::size_t size);
+
+// The name text makes through convert, if it is one.
+std::optional<learner_name> name_through(std::string_view text, to_utf8 convert)
 {
     learner_name name{};
-    const long long size = record_gbk_to_utf8(held, name.utf8.data(), NAME_MAX_BYTES);
+    if (text.size() > NAME_MAX_BYTES)
+        return std::nullopt;
+    const long long size = convert(text, name.utf8.data(), NAME_MAX_BYTES);
     if (size < 0)
         return std::nullopt;
     name.size = static_cast<std::size_t>(size);
@@ -113,23 +120,21 @@ std::optional<learner_name> learner_name_of_gbk_record(std::string_view held)
     return name;
 }
 
+long long as_it_is(std::string_view text, char* out, std::size_t /*size*/)
+{
+    std::memcpy(out, text.data(), text.size());
+    return static_cast<long long>(text.size());
+}
+
+}  // namespace
+
+std::optional<learner_name> learner_name_of_gbk_record(std::string_view held)
+{
+    return name_through(held, record_gbk_to_utf8);
+}
+
 std::optional<learner_name> learner_name_of(std::string_view given,
                                             text_encoding encoding)
 {
-    learner_name name{};
-    if (given.size() > NAME_MAX_BYTES)
-        return std::nullopt;
-    if (encoding == text_encoding::utf8) {
-        std::memcpy(name.utf8.data(), given.data(), given.size());
-        name.size = given.size();
-    } else {
-        const long long size =
-            gbk_to_utf8(given, name.utf8.data(), NAME_MAX_BYTES);
-        if (size < 0)
-            return std::nullopt;
-        name.size = static_cast<std::size_t>(size);
-    }
-    if (!well_formed(name.text()))
-        return std::nullopt;
-    return name;
+    return name_through(given, encoding == text_encoding::utf8 ? as_it_is : gbk_to_utf8);
 }
