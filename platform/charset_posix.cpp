@@ -54,17 +54,31 @@ long long ascii_or_marks(std::string_view text, char* out, std::size_t size)
 
 }  // namespace
 
-long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
+namespace {
+
+const char* gbk()
 {
-    // ASCII is the same in every GB code and in UTF-8, and needs no
-    // conversion module (which a minimal system may lack).
+    return "GBK";
+}
+
+const char* utf8()
+{
+    return "UTF-8";
+}
+
+// The whole text converted, or -1. ASCII is the same in every GB code and
+// in UTF-8, and needs no conversion module (which a minimal system may
+// lack), nor the charsets looked up.
+long long convert_strictly(const char* (*to)(), const char* (*from)(), std::string_view text,
+                           char* out, std::size_t size)
+{
     if (is_ascii(text)) {
         if (text.size() > size)
             return -1;
         std::memcpy(out, text.data(), text.size());
         return static_cast<long long>(text.size());
     }
-    iconv_t convert = iconv_open("UTF-8", source_charset());
+    iconv_t convert = iconv_open(to(), from());
     if (!opened(convert))
         return -1;
     char* in = const_cast<char*>(text.data());  // iconv does not write it
@@ -76,6 +90,13 @@ long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
     if (done == static_cast<std::size_t>(-1) || in_left != 0)
         return -1;
     return at - out;
+}
+
+}  // namespace
+
+long long gbk_to_utf8(std::string_view text, char* out, std::size_t size)
+{
+    return convert_strictly(utf8, source_charset, text, out, size);
 }
 
 long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
@@ -109,39 +130,12 @@ long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
     return at - out;
 }
 
-namespace {
-
-long long convert_strictly(const char* to, const char* from, std::string_view text, char* out,
-                           std::size_t size)
-{
-    if (is_ascii(text)) {
-        if (text.size() > size)
-            return -1;
-        std::memcpy(out, text.data(), text.size());
-        return static_cast<long long>(text.size());
-    }
-    iconv_t convert = iconv_open(to, from);
-    if (!opened(convert))
-        return -1;
-    char* in = const_cast<char*>(text.data());  // iconv does not write it
-    std::size_t in_left = text.size();
-    char* at = out;
-    std::size_t out_left = size;
-    const std::size_t done = iconv(convert, &in, &in_left, &at, &out_left);
-    iconv_close(convert);
-    if (done == static_cast<std::size_t>(-1) || in_left != 0)
-        return -1;
-    return at - out;
-}
-
-}  // namespace
-
 long long record_gbk_to_utf8(std::string_view text, char* out, std::size_t size)
 {
-    return convert_strictly("UTF-8", "GBK", text, out, size);
+    return convert_strictly(utf8, gbk, text, out, size);
 }
 
 long long utf8_to_record_gbk(std::string_view text, char* out, std::size_t size)
 {
-    return convert_strictly("GBK", "UTF-8", text, out, size);
+    return convert_strictly(gbk, utf8, text, out, size);
 }

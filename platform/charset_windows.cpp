@@ -48,12 +48,11 @@ std::size_t utf8_length(unsigned char lead)
     return lead >= 0xc0U ? 2 : 1;
 }
 
-}  // namespace
-
-// A character at a time, so that one GBK lacks (a surrogate pair's too)
-// is one '?', as iconv makes it on POSIX; Windows' nearest look-alikes
-// are not taken for it.
-long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
+// UTF-8 to GBK a character at a time, so that one GBK lacks (a surrogate
+// pair's too) is told apart; Windows' nearest look-alikes are not taken
+// for it. A character GBK lacks is a '?' where strict is not set, -1 where
+// it is; so is one that does not fit.
+long long utf8_to_code_page_936(std::string_view text, char* out, std::size_t size, bool strict)
 {
     std::size_t written = 0;
     while (!text.empty()) {
@@ -70,15 +69,26 @@ long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
         BOOL lacked = FALSE;
         const int bytes = WideCharToMultiByte(GBK_CODE_PAGE, WC_NO_BEST_FIT_CHARS, wide.data(),
                                               units, gbk.data(), static_cast<int>(gbk.size()),
-                                              "?", &lacked);
-        const std::size_t n = lacked || bytes <= 0 ? 1 : static_cast<std::size_t>(bytes);
+                                              strict ? nullptr : "?", &lacked);
+        const bool missing = lacked || bytes <= 0;
+        if (missing && strict)
+            return -1;
+        const std::size_t n = missing ? 1 : static_cast<std::size_t>(bytes);
         if (written + n > size)
-            break;
-        std::memcpy(out + written, lacked || bytes <= 0 ? "?" : gbk.data(), n);
+            return strict ? -1 : static_cast<long long>(written);
+        std::memcpy(out + written, missing ? "?" : gbk.data(), n);
         written += n;
         text.remove_prefix(length);
     }
     return static_cast<long long>(written);
+}
+
+}  // namespace
+
+// One '?' for a character GBK lacks, as iconv makes it on POSIX.
+long long utf8_to_gbk(std::string_view text, char* out, std::size_t size)
+{
+    return utf8_to_code_page_936(text, out, size, false);
 }
 
 // Code page 936 is what gbk_to_utf8 reads on Windows already.
@@ -89,27 +99,5 @@ long long record_gbk_to_utf8(std::string_view text, char* out, std::size_t size)
 
 long long utf8_to_record_gbk(std::string_view text, char* out, std::size_t size)
 {
-    std::size_t written = 0;
-    while (!text.empty()) {
-        const std::size_t length = utf8_length(static_cast<unsigned char>(text[0]));
-        if (length > text.size())
-            return -1;
-        std::array<wchar_t, 2> wide{};
-        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
-                                              static_cast<int>(length), wide.data(),
-                                              static_cast<int>(wide.size()));
-        if (units <= 0)
-            return -1;
-        std::array<char, 2> gbk{};
-        BOOL lacked = FALSE;
-        const int bytes = WideCharToMultiByte(GBK_CODE_PAGE, WC_NO_BEST_FIT_CHARS, wide.data(),
-                                              units, gbk.data(), static_cast<int>(gbk.size()),
-                                              nullptr, &lacked);
-        if (lacked || bytes <= 0 || written + static_cast<std::size_t>(bytes) > size)
-            return -1;
-        std::memcpy(out + written, gbk.data(), static_cast<std::size_t>(bytes));
-        written += static_cast<std::size_t>(bytes);
-        text.remove_prefix(length);
-    }
-    return static_cast<long long>(written);
+    return utf8_to_code_page_936(text, out, size, true);
 }

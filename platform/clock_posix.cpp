@@ -34,16 +34,3 @@ long long monotonic_ms()
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
-
-long long instant_of_local(int year, int month, int day, int hour, int minute, int second)
-{
-    struct tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;  // as the zone had it on that day
-    return static_cast<long long>(std::mktime(&local));
-}

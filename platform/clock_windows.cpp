@@ -1,7 +1,6 @@
 // The clocks on Windows: the system's local time and its offset from
 // UTC, and the tick count.
 #include <cstdio>
-#include <ctime>
 
 #include <windows.h>
 
@@ -35,17 +34,4 @@ void local_time_now(local_time_text& text)
 long long monotonic_ms()
 {
     return static_cast<long long>(GetTickCount64());
-}
-
-long long instant_of_local(int year, int month, int day, int hour, int minute, int second)
-{
-    struct tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;  // as the zone had it on that day
-    return static_cast<long long>(std::mktime(&local));
 }
