@@ -7,15 +7,15 @@
 // Calls on other files go straight through. A close that fails still
 // closes, as close does.
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include "fcntl_locks.h"
 
 namespace {
 
@@ -51,18 +51,6 @@ F real(const char* name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-bool is_lock(int command)
-{
-    return command == F_SETLK || command == F_SETLKW
-#if defined(F_SETLK64) && F_SETLK64 != F_SETLK
-           // A 32-bit program's, with 64-bit offsets.
-           || command == F_SETLK64 || command == F_SETLKW64
-#endif
-#ifdef F_OFD_SETLK
-           || command == F_OFD_SETLK || command == F_OFD_SETLKW
-#endif
-        ;
-}
 
 int fcntl_through(const char* name, int fd, int command, void* argument)
 {
@@ -134,21 +122,6 @@ int close(int fd)
     return result;
 }
 
-// fcntl by each of the C library's names for it: on 64-bit offsets, and
-// with a 64-bit time_t on a 32-bit target.
-#define DRILL_FAIL_FCNTL(name)                                       \
-    int name(int fd, int command, ...);                              \
-    int name(int fd, int command, ...)                               \
-    {                                                                \
-        va_list arguments;                                           \
-        va_start(arguments, command);                                \
-        void* argument = va_arg(arguments, void*);                   \
-        va_end(arguments);                                           \
-        return fcntl_through(#name, fd, command, argument);          \
-    }
-
-DRILL_FAIL_FCNTL(fcntl)
-DRILL_FAIL_FCNTL(fcntl64)
-DRILL_FAIL_FCNTL(__fcntl_time64)
-
 }  // extern "C"
+
+DRILL_EVERY_FCNTL(fcntl_through)
