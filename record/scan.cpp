@@ -73,12 +73,12 @@ scan_result read_pass(std::FILE* in, record_scan& scan, progress& p, pass which,
     record_reader reader;
     reader.in = in;
     reader.gbk = scan.gbk;
-    scan_result result{scan_outcome::unreadable, 0};
     switch (read_header(reader)) {
-    case header_check::record:
-        result = read_rows(reader, scan, p, which);
+    case header_check::record: {
+        const scan_result result = read_rows(reader, scan, p, which);
         found_not_utf8 = reader.saw_not_utf8;
         return result;
+    }
     // An empty file is a record no drill has written to yet: the first
     // drill gives it its header.
     case header_check::empty: return {scan_outcome::read, 0};
