@@ -41,10 +41,12 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     const learner_name* learner = cmd.learner ? &*cmd.learner : nullptr;
     damage_words words{&v, path};
     record_scan scan{learner, record_calls_of(v), say_damaged_row, &words};
+    const record_day today = local_today();
     progress p{};
+    p.weekly = {true, today - 7};
     const scan_result result = scan_record(path, scan, p);
     if (result.outcome == scan_outcome::read)
-        write_report(p, learner, report_style_for(v.output, out), local_today(), out,
+        write_report(p, learner, report_style_for(v.output, out), today, out,
                      scan.rows_read == 0 ? scan.damaged_rows : 0);
     free_progress(p);
     if (result.outcome != scan_outcome::read) {

@@ -156,6 +156,8 @@ void count_drill(learner_progress& l, record_day day, int points, const kind_ran
     if (l.drills == 0 || points > l.best)
         l.best = points;
     ++l.drills;
+    if (const int week = week_index(l.window, day); week >= 0)
+        ++l.weeks[static_cast<std::size_t>(week)].drills;
     l.scores[l.score_next] = {day, points, ranges};
     l.score_next = (l.score_next + 1) % LAST_SCORES;
     if (l.score_count < LAST_SCORES)
@@ -297,6 +299,8 @@ bool count_gathered_drills(progress& p)
 // false if there was no memory for the kind's times.
 bool count_answer(learner_progress& l, const record_row& row)
 {
+    if (const int week = week_index(l.window, row.day); week >= 0 && row.tenths > 0)
+        l.weeks[static_cast<std::size_t>(week)].tenths += row.tenths;
     kind_progress& k = l.kinds[static_cast<std::size_t>(row.question.kind)];
     ++k.asked;
     if (row.points == 10)
@@ -318,6 +322,51 @@ bool count_answer(learner_progress& l, const record_row& row)
     return true;
 }
 
+void note_answer(fact_slot& slot, const learner_progress& l, const kept_answer& a)
+{
+    pass_checkpoints(slot.mastered_then, slot.history, a.day, l.window);
+    note_appearance(slot.history, a.points, a.tenths, fluent_tenths_of(l), a.day, a.when,
+                    a.row);
+}
+
+bool keep_answer(progress& p, const kept_answer& a)
+{
+    if (p.kept_count == p.kept_room) {
+        const std::size_t room = p.kept_room == 0 ? FIRST_DRILL_ROOM : p.kept_room * 2;
+        auto* kept = static_cast<kept_answer*>(std::realloc(p.kept, room * sizeof(kept_answer)));
+        if (kept == nullptr)
+            return false;
+        p.kept = kept;
+        p.kept_room = room;
+    }
+    p.kept[p.kept_count++] = a;
+    return true;
+}
+
+// The answers kept, noted fact by fact in the order given; then every
+// fact's days kept from its last appearance on.
+void note_kept_answers(progress& p)
+{
+    std::sort(p.kept, p.kept + p.kept_count, [](const kept_answer& a, const kept_answer& b) {
+        return a.when != b.when ? a.when < b.when : a.row < b.row;
+    });
+    for (std::size_t k = 0; k < p.kept_count; ++k) {
+        const kept_answer& a = p.kept[k];
+        note_answer(*slot_for(p.facts, p.fact_room, a.learner + 1, a.key), p.learners[a.learner],
+                    a);
+    }
+    std::free(p.kept);
+    p.kept = nullptr;
+    p.kept_count = p.kept_room = 0;
+    if (!p.weekly.wanted)
+        return;
+    for (std::size_t k = 0; k < p.fact_room; ++k) {
+        fact_slot& slot = p.facts[k];
+        if (slot.learner != 0)
+            close_checkpoints(slot.mastered_then, slot.history, p.learners[slot.learner - 1].window);
+    }
+}
+
 // Whether any settings could draw the row's question: the facts a learner
 // can have are then bounded, however a record was mended by hand.
 bool drawable(const record_row& row)
@@ -335,14 +384,23 @@ void add_pace(progress& p, const record_row& row)
         p.out_of_memory = true;
         return;
     }
+    const bool first = l->order_question_no == 0;
+    if (first || row.day < l->seen_first_day)
+        l->seen_first_day = row.day;
+    if (first || row.day > l->seen_last_day)
+        l->seen_last_day = row.day;
     note_pace(l->pace_answers, row.instant, row.question_no, row.points, row.tenths);
     note_order(*l, row);
 }
 
 void settle_pace(progress& p)
 {
-    for (std::size_t k = 0; k < p.learner_count; ++k)
-        p.learners[k].fluent_tenths = fluent_limit(p.learners[k].pace_answers);
+    for (std::size_t k = 0; k < p.learner_count; ++k) {
+        learner_progress& l = p.learners[k];
+        l.fluent_tenths = fluent_limit(l.pace_answers);
+        if (p.weekly.wanted)
+            l.window = week_window_of(l.seen_first_day, l.seen_last_day, p.weekly.week_ago);
+    }
     // By their first drills; of two begun at once, the one named first.
     std::sort(p.learners, p.learners + p.learner_count,
               [](const learner_progress& a, const learner_progress& b) {
@@ -396,11 +454,19 @@ void add_row(progress& p, const record_row& row)
         return;
     fact_slot* slot = slot_for(p.facts, p.fact_room, index + 1, row.question);
     if (slot->learner == 0) {
-        *slot = {static_cast<std::uint32_t>(index + 1), row.question, {}};
+        *slot = {static_cast<std::uint32_t>(index + 1), row.question, {}, 0};
         ++p.fact_count;
     }
-    note_appearance(slot->history, row.points, row.tenths, fluent_tenths_of(*l), row.day,
-                    when_of(row.instant, row.question_no), row_no);
+    const kept_answer answer{static_cast<std::uint32_t>(index), row.question,
+                             when_of(row.instant, row.question_no), row_no, row.day,
+                             row.points, row.tenths};
+    // Out of order, an answer in the weeks waits for the ones before it.
+    if (l->out_of_order && week_index(l->window, row.day) >= 0) {
+        if (!keep_answer(p, answer))
+            p.out_of_memory = true;
+        return;
+    }
+    note_answer(*slot, *l, answer);
 }
 
 void finish_progress(progress& p)
@@ -409,6 +475,7 @@ void finish_progress(progress& p)
         end_drill(p.learners[k]);
     if (!count_gathered_drills(p))
         p.out_of_memory = true;
+    note_kept_answers(p);
     if (p.fact_count == 0)
         return;
     p.fact_order = static_cast<std::uint32_t*>(std::malloc(p.fact_count * sizeof(std::uint32_t)));
@@ -446,7 +513,10 @@ void free_progress(progress& p)
     std::free(p.fact_order);
     std::free(p.learners);
     std::free(p.facts);
+    std::free(p.kept);
+    const weeks_wanted weekly = p.weekly;
     p = {};
+    p.weekly = weekly;
 }
 
 const learner_progress* find_learner(const progress& p, std::string_view name)

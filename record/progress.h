@@ -12,6 +12,7 @@
 #include "record/facts.h"
 #include "record/learner_name.h"
 #include "record/reader.h"
+#include "record/weeks.h"
 
 inline constexpr std::size_t LAST_SCORES = 10;
 // Answer times are counted in tenths up to two minutes; slower ones
@@ -31,6 +32,13 @@ struct kind_progress {
     // TIME_SLOTS counts (each saturating), made at the kind's first timed
     // answer: a learner who never did a kind costs nothing for it.
     std::uint32_t* by_tenths;
+};
+
+// A week's practice: its drills, and the seconds its answers took, in
+// tenths.
+struct week_practice {
+    long long drills;
+    long long tenths;
 };
 
 struct learner_progress {
@@ -73,6 +81,12 @@ struct learner_progress {
     std::array<char, 26> order_started;
     int order_question_no;
     bool out_of_order;
+    // From the first read too, where the weeks are wanted: the learner's
+    // first and last days, and the weeks shown from them.
+    record_day seen_first_day;
+    record_day seen_last_day;
+    week_window window;
+    std::array<week_practice, WEEKS_SHOWN> weeks;
 };
 
 // A drill of a learner whose rows are out of order: one per start (two in
@@ -92,8 +106,30 @@ struct fact_slot {
     std::uint32_t learner;  // index, plus one; 0: an empty slot
     fact key;
     fact_history history;
+    checkpoint_bits mastered_then;  // where the weeks are wanted
 };
 static_assert(sizeof(fact_slot) <= 128, "a fact's slot fills more than two cache lines");
+
+// An answer of a learner whose rows are out of order, in the weeks shown:
+// kept until the record is read, then noted in the order it was given,
+// so that each week's end is passed as it was. Memory that grows with
+// such answers only while rows are out of order, as drill_slot's does.
+struct kept_answer {
+    std::uint32_t learner;  // index
+    fact key;
+    long long when;
+    long long row;
+    record_day day;
+    int points;
+    int tenths;
+};
+
+// What the read is to gather beyond the states: the weeks, and the day a
+// week before today. The report wants them; a drill does not.
+struct weeks_wanted {
+    bool wanted;
+    record_day week_ago;
+};
 
 // Every learner's progress. Its tables live on the heap (malloc), grown
 // as learners and facts appear; free_progress gives them back.
@@ -119,6 +155,10 @@ struct progress {
     unsigned long long last_shared_id;  // the last row's
     long long rows;
     bool out_of_memory;
+    weeks_wanted weekly;  // set before the first read; kept by free_progress
+    kept_answer* kept;
+    std::size_t kept_count;
+    std::size_t kept_room;
 };
 
 // The record is read twice. First each row goes to add_pace, which notes

@@ -1,6 +1,11 @@
 // The progress report, drawn in 80 columns with the characters the
-// console has, counting each wide or ambiguous character (Chinese, and the
-// marks and bars) as two columns, as CJK terminals show them.
+// console has, so that its columns line up however a terminal shows East
+// Asian "ambiguous" characters (one column wide on most, two on some CJK
+// ones): in a line, what comes before a column is ASCII, Chinese (two
+// columns everywhere) or a UTF-8 mark one column wide everywhere; a bar,
+// a fact with its × or ÷, and a name in the class's overview come last.
+// Lines are measured counting every character beyond ASCII as two, the
+// most any terminal gives one.
 #include "report/report.h"
 
 #include <algorithm>
@@ -23,19 +28,16 @@ struct glyph_set {
     int width;                              // of each, in columns
 };
 
-constexpr glyph_set glyphs_in(text_encoding encoding, int width)
+constexpr glyph_set gbk_glyphs()
 {
     const report_marks& m = REPORT_MARKS;
-    return {encoding == text_encoding::utf8 ? UTF8_BAR : in_encoding(m.gbk_bar, encoding),
-            {in_encoding(m.missed, encoding), in_encoding(m.new_fact, encoding),
-             in_encoding(m.learning, encoding), in_encoding(m.mastered, encoding)},
-            width};
+    return {m.gbk_bar.gbk, {m.missed.gbk, m.new_fact.gbk, m.learning.gbk, m.mastered.gbk}, 2};
 }
 
 // By report_glyphs: utf8, gbk (in GB2312 too), ascii.
 constexpr std::array<glyph_set, 3> GLYPHS = {{
-    glyphs_in(text_encoding::utf8, 2),
-    glyphs_in(text_encoding::gbk, 2),
+    {UTF8_BAR, {UTF8_MARKS[0], UTF8_MARKS[1], UTF8_MARKS[2], UTF8_MARKS[3]}, 1},
+    gbk_glyphs(),
     {"#", {"x", ".", "o", "*"}, 1},
 }};
 
@@ -72,8 +74,10 @@ void colour(const page& p, report_colour c)
         set_colour(p.out, c);
 }
 
-// Columns a text takes: one for ASCII, two for any other character (in
-// UTF-8 a lead byte, in GBK a pair of bytes).
+// Columns a text takes at most: one for ASCII, two for any other
+// character (in UTF-8 a lead byte, in GBK a pair of bytes). Exact for the
+// report's own texts, whose other characters are Chinese; the UTF-8 marks
+// are placed by their own width.
 int width_of(std::string_view text, const report_style& style)
 {
     const bool utf8 = style.output.encoding == text_encoding::utf8;
@@ -189,23 +193,26 @@ void put_scores(const page& p, const learner_progress& l)
 
 constexpr std::array<int, 4> KIND_COLUMNS = {20, 8, 16, 14};
 
-void put_cell(const page& p, std::string_view text, std::size_t column, bool left)
+// text in a cell of that many columns, at its left or its right; returns
+// the columns taken, more where the text is wider.
+int put_cell(const page& p, std::string_view text, int columns, bool left)
 {
-    const int room = KIND_COLUMNS[column] - width_of(text, p.style);
+    const int width = width_of(text, p.style);
     if (!left)
-        pad(p, room);
+        pad(p, columns - width);
     put(p, text);
     if (left)
-        pad(p, room);
+        pad(p, columns - width);
+    return std::max(columns, width);
 }
 
 void put_kinds(const page& p, const learner_progress& l)
 {
     put(p, "  ");
-    put_cell(p, text_of(p, REPORT_TEXTS.kind_column), 0, true);
-    put_cell(p, text_of(p, REPORT_TEXTS.asked_column), 1, false);
-    put_cell(p, text_of(p, REPORT_TEXTS.right_column), 2, false);
-    put_cell(p, text_of(p, REPORT_TEXTS.median_column), 3, false);
+    put_cell(p, text_of(p, REPORT_TEXTS.kind_column), KIND_COLUMNS[0], true);
+    put_cell(p, text_of(p, REPORT_TEXTS.asked_column), KIND_COLUMNS[1], false);
+    put_cell(p, text_of(p, REPORT_TEXTS.right_column), KIND_COLUMNS[2], false);
+    put_cell(p, text_of(p, REPORT_TEXTS.median_column), KIND_COLUMNS[3], false);
     put(p, "\n");
     for (std::size_t k = 0; k < OP_KIND_COUNT; ++k) {
         const kind_progress& kind = l.kinds[k];
@@ -217,13 +224,13 @@ void put_kinds(const page& p, const learner_progress& l)
         char* const share_end = put_decimal(share.data(), percent);
         *share_end = '%';
         put(p, "  ");
-        put_cell(p, text_of(p, KINDS[k].name), 0, true);
-        put_cell(p, decimal(asked, kind.asked), 1, false);
-        put_cell(p, {share.data(), static_cast<std::size_t>(share_end + 1 - share.data())}, 2,
-                 false);
+        put_cell(p, text_of(p, KINDS[k].name), KIND_COLUMNS[0], true);
+        put_cell(p, decimal(asked, kind.asked), KIND_COLUMNS[1], false);
+        put_cell(p, {share.data(), static_cast<std::size_t>(share_end + 1 - share.data())},
+                 KIND_COLUMNS[2], false);
         const int median = median_tenths(kind);
         if (median < 0) {
-            put_cell(p, "-", 3, false);
+            put_cell(p, "-", KIND_COLUMNS[3], false);
         } else {
             // The unit is part of the cell: "3.4 s", "3.4 秒".
             tenths_text time{};
@@ -286,13 +293,11 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
 
 constexpr std::size_t MOST_MISSED = 5;
 
-// The widest fact a drill asks, 1000000 ÷ 1000, and room after it; a
-// record may hold wider ones, which keep a space before their count.
-constexpr int FACT_COLUMNS = 18;
+// "999 times", and room before it.
+constexpr int MISSED_COLUMNS = 11;
 
-// The question as the console shows it: 7 × 8, or 7 x 8. Returns its
-// width.
-int put_fact(const page& p, const fact& f)
+// The question as the console shows it: 7 × 8, or 7 x 8.
+void put_fact(const page& p, const fact& f)
 {
     const kind_rule& rule = rule_of(f.kind);
     number_text left{};
@@ -308,7 +313,6 @@ int put_fact(const page& p, const fact& f)
     put(p, sign);
     put(p, " ");
     put(p, r);
-    return width_of(l, p.style) + width_of(sign, p.style) + 2 + width_of(r, p.style);
 }
 
 void put_most_missed(const page& p, const progress& pr, std::size_t learner)
@@ -346,13 +350,18 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
     put_template(p, REPORT_TEXTS.missed_most);
     for (std::size_t k = 0; k < count; ++k) {
         number_text times{};
-        put(p, "    ");
-        // A fact wider than the column (numbers no drill draws) still has
-        // a space before its count.
-        pad(p, std::max(FACT_COLUMNS - put_fact(p, top[k]->key), 1));
         const int missed = top[k]->history.missed;
-        put_template(p, missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times,
-                     {value('n', decimal(times, missed))});
+        const std::string_view n = decimal(times, missed);
+        const message_text& text = missed == 1 ? REPORT_TEXTS.missed_once
+                                               : REPORT_TEXTS.missed_times;
+        // The count first, right-aligned: the fact's × or ÷ is as wide as
+        // the terminal makes it.
+        const int width = width_of(text_of(p, text), p.style) + (missed == 1 ? 0 : width_of(n, p.style) - 2);
+        pad(p, MISSED_COLUMNS - width);
+        put_template(p, text, {value('n', n)});
+        put(p, "  ");
+        put_fact(p, top[k]->key);
+        put(p, "\n");
     }
 }
 
@@ -400,6 +409,100 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
     }
 }
 
+// Facts mastered among those the latest settings allow: now, at the end
+// of each week shown, the day before them, and a week before today.
+struct mastered_counts {
+    long long now;
+    std::array<long long, WEEKS_SHOWN> weeks;
+    long long before_weeks;
+    long long week_ago;
+};
+
+mastered_counts count_mastered(const progress& pr, std::size_t learner,
+                               const kind_ranges& ranges)
+{
+    mastered_counts counts{};
+    for (const std::uint32_t at : fact_slots_of(pr, learner)) {
+        const fact_slot& slot = pr.facts[at];
+        if (!in_ranges(slot.key, ranges))
+            continue;
+        if (state_of(&slot.history) == fact_state::mastered)
+            ++counts.now;
+        const auto bit = [&](unsigned k) { return (slot.mastered_then >> k) & 1U; };
+        for (unsigned k = 0; k < WEEKS_SHOWN; ++k)
+            counts.weeks[k] += bit(k);
+        counts.before_weeks += bit(BEFORE_WEEKS_BIT);
+        counts.week_ago += bit(WEEK_AGO_BIT);
+    }
+    return counts;
+}
+
+// +3, -1, or nothing for no change.
+std::string_view change_text(number_text& text, long long change)
+{
+    if (change == 0)
+        return {};
+    char* at = text.data();
+    if (change > 0)
+        *at++ = '+';
+    const char* const end = put_decimal(at, change);
+    return {text.data(), static_cast<std::size_t>(end - text.data())};
+}
+
+// The weeks' table: its Monday, the facts mastered at its end, the change
+// from the week before, its drills and minutes, and a bar.
+constexpr std::array<int, 5> WEEK_COLUMNS = {10, 10, 8, 8, 9};
+constexpr int WEEK_BAR_MAX = 14;
+
+void put_weeks(const page& p, const learner_progress& l, const mastered_counts& counts)
+{
+    const week_window& w = l.window;
+    if (w.weeks == 0)
+        return;
+    put_template(p, REPORT_TEXTS.weeks_title);
+    put(p, "    ");
+    put_cell(p, text_of(p, REPORT_TEXTS.week_column), WEEK_COLUMNS[0], true);
+    put_cell(p, text_of(p, REPORT_TEXTS.mastered_column), WEEK_COLUMNS[1], false);
+    put_cell(p, text_of(p, REPORT_TEXTS.change_column), WEEK_COLUMNS[2], false);
+    put_cell(p, text_of(p, REPORT_TEXTS.drills_column), WEEK_COLUMNS[3], false);
+    put_cell(p, text_of(p, REPORT_TEXTS.minutes_column), WEEK_COLUMNS[4], false);
+    put(p, "\n");
+    const auto shown = static_cast<std::size_t>(w.weeks);
+    const long long most = *std::max_element(counts.weeks.begin(), counts.weeks.begin() + shown);
+    // The learner's first week has no week before it to change from.
+    const bool from_first = w.first_monday == monday_of(l.first_day);
+    for (std::size_t k = 0; k < shown; ++k) {
+        const long long mastered = counts.weeks[k];
+        const long long before = k > 0 ? counts.weeks[k - 1] : counts.before_weeks;
+        date_text monday{};
+        number_text n{};
+        number_text change{};
+        number_text drills{};
+        number_text minutes{};
+        put(p, "    ");
+        put_cell(p, date(monday, w.first_monday + 7 * static_cast<int>(k)), WEEK_COLUMNS[0],
+                    true);
+        put_cell(p, decimal(n, mastered), WEEK_COLUMNS[1], false);
+        put_cell(p, k == 0 && from_first ? std::string_view{}
+                                            : change_text(change, mastered - before),
+                    WEEK_COLUMNS[2], false);
+        put_cell(p, decimal(drills, l.weeks[k].drills), WEEK_COLUMNS[3], false);
+        // The seconds added up, to the nearest minute.
+        put_cell(p, decimal(minutes, (l.weeks[k].tenths + 300) / 600), WEEK_COLUMNS[4],
+                    false);
+        // Scaled to the best week; a fact mastered shows at least a block.
+        const long long blocks = most == 0 ? 0 : (mastered * WEEK_BAR_MAX + most - 1) / most;
+        if (blocks > 0) {
+            put(p, "  ");
+            colour(p, report_colour::good);
+            for (long long b = 0; b < blocks; ++b)
+                put(p, glyphs_of(p.style).bar);
+            colour(p, report_colour::plain);
+        }
+        put(p, "\n");
+    }
+}
+
 void put_learner(const page& p, const progress& pr, std::size_t learner,
                  record_day today)
 {
@@ -408,11 +511,101 @@ void put_learner(const page& p, const progress& pr, std::size_t learner,
     put(p, "\n");
     put_summary(p, l);
     put_scores(p, l);
+    put_weeks(p, l, count_mastered(pr, learner, practised_ranges(l)));
     put_kinds(p, l);
     put_states(p, pr, learner, l, today);
     put_most_missed(p, pr, learner);
     if (l.multiplied)
         put_grid(p, pr, learner, l);
+}
+
+constexpr int LINE_COLUMNS = 80;
+
+// Columns a name takes at most, as width_of counts them: one for ASCII,
+// two for any other character. Names are UTF-8 whatever the console's
+// encoding, and GBK, where they are written so, takes two for each too.
+int name_width(std::string_view utf8)
+{
+    int width = 0;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xc0U) != 0x80U)
+            width += byte < 0x80 ? 1 : 2;
+    }
+    return width;
+}
+
+// The name, cut short with an ellipsis where it is wider than room.
+void put_name_within(const page& p, const learner_name& name, int room)
+{
+    const std::string_view text = name.text();
+    if (name_width(text) <= room) {
+        put_name(p, name);
+        return;
+    }
+    const bool ascii = p.style.glyphs == report_glyphs::ascii;
+    const std::string_view ellipsis = ascii ? "..." : in_encoding(ELLIPSIS, p.style.output.encoding);
+    const int fits = room - (ascii ? 3 : 2);
+    std::size_t cut = 0;
+    for (int width = 0; cut < text.size();) {
+        std::size_t next = cut + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xc0U) == 0x80U)
+            ++next;
+        width += name_width(text.substr(cut, next - cut));
+        if (width > fits)
+            break;
+        cut = next;
+    }
+    write_template(p.to(), "%w", {{'w', text.substr(0, cut), value_form::name}});
+    put(p, ellipsis);
+}
+
+// The class at a glance: a line a learner, the name last, as it may be of
+// any characters and cut short.
+constexpr std::array<int, 5> OVERVIEW_COLUMNS = {6, 12, 10, 8, 8};
+
+void put_overview(const page& p, const progress& pr, record_day today)
+{
+    number_text learners{};
+    put_template(p, REPORT_TEXTS.overview_title,
+                 {value('n', decimal(learners, static_cast<long long>(pr.learner_count)))});
+    put(p, "  ");
+    put_cell(p, text_of(p, REPORT_TEXTS.drills_column), OVERVIEW_COLUMNS[0], false);
+    put(p, "  ");
+    put_cell(p, text_of(p, REPORT_TEXTS.last_drill_column), OVERVIEW_COLUMNS[1], true);
+    put_cell(p, text_of(p, REPORT_TEXTS.mastered_column), OVERVIEW_COLUMNS[2], false);
+    put_cell(p, text_of(p, REPORT_TEXTS.week_change_column), OVERVIEW_COLUMNS[3], false);
+    put_cell(p, text_of(p, REPORT_TEXTS.due_column), OVERVIEW_COLUMNS[4], false);
+    put(p, "  ");
+    put(p, text_of(p, REPORT_TEXTS.learner_column));
+    put(p, "\n");
+    for (std::size_t k = 0; k < pr.learner_count; ++k) {
+        const learner_progress& l = pr.learners[k];
+        const kind_ranges ranges = practised_ranges(l);
+        const mastered_counts counts = count_mastered(pr, k, ranges);
+        number_text drills{};
+        date_text last{};
+        std::array<char, 64> mastered{};
+        number_text change{};
+        number_text due{};
+        char* end = put_decimal(mastered.data(), counts.now);
+        *end++ = '/';
+        end = put_decimal(end, question_count(ranges));
+        int used = 2;
+        put(p, "  ");
+        used += put_cell(p, decimal(drills, l.drills), OVERVIEW_COLUMNS[0], false);
+        put(p, "  ");
+        used += 2 + put_cell(p, date(last, l.last_day), OVERVIEW_COLUMNS[1], true);
+        used += put_cell(p, {mastered.data(), static_cast<std::size_t>(end - mastered.data())},
+                         OVERVIEW_COLUMNS[2], false);
+        used += put_cell(p, change_text(change, counts.now - counts.week_ago),
+                         OVERVIEW_COLUMNS[3], false);
+        used += put_cell(p, decimal(due, due_count({&pr, k, today}, ranges)),
+                         OVERVIEW_COLUMNS[4], false);
+        put(p, "  ");
+        put_name_within(p, l.name, LINE_COLUMNS - used - 2);
+        put(p, "\n");
+    }
 }
 
 }  // namespace
@@ -450,6 +643,10 @@ void write_report(const progress& pr, const learner_name* learner,
     }
     if (pr.learner_count == 0)
         put_template(p, REPORT_TEXTS.empty_record);
+    if (pr.learner_count > 1) {
+        put_overview(p, pr, today);
+        put(p, "\n");
+    }
     for (std::size_t k = 0; k < pr.learner_count; ++k) {
         if (k > 0)
             put(p, "\n");

@@ -46,10 +46,34 @@ constexpr report_texts REPORT_TEXTS = {
     // missed_none
     {"  Missed most often: none\n", both_encodings<"  最常答错的题：没有\n">()},
     // missed_once
-    {"once\n", both_encodings<"1 次\n">()},
+    {"once", both_encodings<"1 次">()},
     // missed_times
-    {"%n times\n", both_encodings<"%n 次\n">()},
+    {"%n times", both_encodings<"%n 次">()},
     // grid_title
     {"  Times tables: %m mastered  %l learning  %x missed  %e new\n",
      both_encodings<"  乘法表：%m 已掌握  %l 在学  %x 答错  %e 没做过\n">()},
+    // weeks_title
+    {"  Facts mastered at the end of each week:\n",
+     both_encodings<"  每周结束时已掌握的题：\n">()},
+    // week_column
+    {"week of", both_encodings<"星期一">()},
+    // mastered_column
+    {"mastered", both_encodings<"已掌握">()},
+    // change_column
+    {"change", both_encodings<"变化">()},
+    // drills_column
+    {"drills", both_encodings<"练习">()},
+    // minutes_column
+    {"minutes", both_encodings<"分钟">()},
+    // overview_title
+    {"%n learners, by their first drill:\n",
+     both_encodings<"%n 个孩子，按第一次练习的先后：\n">()},
+    // last_drill_column
+    {"last drill", both_encodings<"最近练习">()},
+    // week_change_column
+    {"7 days", both_encodings<"近七天">()},
+    // due_column
+    {"due", both_encodings<"该复习">()},
+    // learner_column
+    {"learner", both_encodings<"名字">()},
 };

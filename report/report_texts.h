@@ -4,6 +4,8 @@
 // as every text's are.
 #pragma once
 
+#include <array>
+
 #include "text/encoded_text.h"
 #include "text/messages.h"
 
@@ -31,13 +33,25 @@ struct report_texts {
     message_text missed_once;
     message_text missed_times;   // %n: how often
     message_text grid_title;     // the marks of the four states, as states
+    message_text weeks_title;
+    message_text week_column;    // its Monday
+    message_text mastered_column;
+    message_text change_column;  // from the week before
+    message_text drills_column;
+    message_text minutes_column;
+    message_text overview_title;  // %n: how many learners
+    message_text last_drill_column;
+    message_text week_change_column;  // over the last seven days
+    message_text due_column;
+    message_text learner_column;
 };
 
 extern const report_texts REPORT_TEXTS;
 
-// The report's marks by fact_state (missed, new, learning, mastered), and
-// its bar, in both encodings. The UTF-8 bar is a full block, which GBK
-// lacks; GBK's is the black square.
+// The report's marks by fact_state (missed, new, learning, mastered) as a
+// GBK console draws them, always two columns wide, and its bar: the black
+// square, as GBK lacks the full block. Their UTF-8 forms are what the
+// GBK bytes stand for, not what a UTF-8 terminal is shown (UTF8_MARKS).
 struct report_marks {
     encoded_text missed;
     encoded_text new_fact;
@@ -51,4 +65,16 @@ inline constexpr report_marks REPORT_MARKS = {
     both_encodings<"●">(), both_encodings<"■">(),
 };
 
+// In UTF-8, marks one column wide on every terminal: none is an East
+// Asian "ambiguous" character, which some terminals show one column wide
+// and some two (as ● ○ × · are), so the grid's columns stay under their
+// numbers either way. By fact_state: ✗ ⋅ ◦ ✓.
+inline constexpr std::array<const char*, 4> UTF8_MARKS = {"\u2717", "\u22c5", "\u25e6",
+                                                          "\u2713"};
+
+// The full block is ambiguous too: every bar ends its line, so that what
+// comes before it lines up whatever width a terminal gives a block.
 inline constexpr const char* UTF8_BAR = "\u2588";
+
+// Where a name is cut short to fit.
+inline constexpr encoded_text ELLIPSIS = both_encodings<"…">();

@@ -47,7 +47,12 @@ inline constexpr std::array EVERY_REPORT_TEXT = {
     &report_texts::missed_most,
     &report_texts::missed_none,    &report_texts::missed_once,
     &report_texts::missed_times,
-    &report_texts::grid_title};
+    &report_texts::grid_title,     &report_texts::weeks_title,
+    &report_texts::week_column,    &report_texts::mastered_column,
+    &report_texts::change_column,  &report_texts::drills_column,
+    &report_texts::minutes_column, &report_texts::overview_title,
+    &report_texts::last_drill_column, &report_texts::week_change_column,
+    &report_texts::due_column,     &report_texts::learner_column};
 static_assert(EVERY_REPORT_TEXT.size() * sizeof(message_text) == sizeof(report_texts),
               "a report text is left out");
 

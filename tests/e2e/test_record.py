@@ -1013,7 +1013,7 @@ class Together(RecordTest):
             start_new_session=True)
         try:
             first = report.stdout.read(1)  # it has begun to write
-            self.assertEqual(first, b"L")
+            self.assertEqual(first, b"4")  # of "400 learners"
             status, _, err = self.run_drill(["-l", "Ann", "--record", path],
                                             answers_for(FIXED_QUESTIONS, ALL_RIGHT))
             self.assertEqual((status, err), (0, b""))

@@ -177,8 +177,10 @@ def text_of(output, lang):
 
 
 def learner_blocks(report):
-    """Each learner's part of a report, without the blank line between."""
-    return report.split(b"\n\n")
+    """Each learner's part of a report, without the blank line between,
+    and without the overview that comes first where there are more."""
+    blocks = report.split(b"\n\n")
+    return blocks[1:] if len(blocks) > 1 else blocks
 
 
 def read(path):
@@ -309,7 +311,7 @@ class SampleReport(ReportTest):
     def test_the_ascii_report_draws_in_ascii(self):
         lines = learner_blocks(expected_report("ascii"))[0].decode("ascii").split("\n")
         for line in ("    2026-12-23   97  ###################",
-                     "    5 x 3             4 times",
+                     "      4 times  5 x 3",
                      "  Times tables: * mastered  o learning  x missed  . new",
                      "        0  1  2  3  4  5",
                      "     5  .  .  .  x  .  o"):
@@ -385,7 +387,9 @@ class EveryLearner(ReportTest):
                 self.assertEqual(out.split("\n")[1] + "\n", said)
 
 
-MARKS = {"mastered": "●", "learning": "○", "missed": "×", "new": "·"}
+# In UTF-8, each one column wide on every terminal.
+MARKS = {"mastered": "✓", "learning": "◦", "missed": "✗", "new": "⋅"}
+GRID_TITLE = "  Times tables: ✓ mastered  ◦ learning  ✗ missed  ⋅ new"
 
 
 class TimesTableGrid(ReportTest):
@@ -418,17 +422,16 @@ class TimesTableGrid(ReportTest):
 
     def expected_grid(self, top, histories):
         states = {q: state_of(h) for q, h in histories.items()}
-        lines = ["  Times tables: ● mastered  ○ learning  × missed  · new",
-                 "      " + "".join(f"{c:3}" for c in range(top + 1))]
+        lines = [GRID_TITLE, "      " + "".join(f"{c:3}" for c in range(top + 1))]
         for left in range(top + 1):
             lines.append(f"{left:6}" + "".join(
-                " " + MARKS[states.get(f"{left} × {right}", "new")]
+                "  " + MARKS[states.get(f"{left} × {right}", "new")]
                 for right in range(top + 1)))
         return lines
 
     def assert_grid(self, out, top, histories, n):
         lines = out.decode().rstrip("\n").split("\n")
-        title = lines.index("  Times tables: ● mastered  ○ learning  × missed  · new")
+        title = lines.index(GRID_TITLE)
         self.assertEqual(lines[title:], self.expected_grid(top, histories))
         counts = {s: 0 for s in MARKS}
         for history in histories.values():
@@ -1056,28 +1059,33 @@ class Colour(ReportTest):
             self.assertIn(f"  {score:3}  \x1b[{colour}m{blocks}\x1b[0m\n", shown)
         self.assertIn("  addition                  60", plain)
         self.assertIn("        0.0 s\n", plain)
-        self.assertIn("  Missed most often:\n    7 + 1             once\n", plain)
+        self.assertIn("  Missed most often:\n       once  7 + 1\n", plain)
         self.assertIn("  Missed most often: none\n", plain)
 
     def assert_coloured(self, shown, encoding):
         """Each bar in the colour of its score, each mark in its state's."""
         text = shown.decode(encoding)
         bar = "█" if encoding == "utf-8" else "■"
-        bars = re.findall(r"  (\d+)  \x1b\[(\d+)m(" + bar + r"+)\x1b\[0m\n", text)
+        bars = re.findall(r"^    \d{4}-\d\d-\d\d +(\d+)  \x1b\[(\d+)m(" + bar + r"+)\x1b\[0m$",
+                          text, re.MULTILINE)
         self.assertEqual([(int(s), len(b)) for s, _, b in bars],
                          [(72, 14), (82, 16), (87, 17), (97, 19), (82, 16), (87, 17)])
         for score, code, _ in bars:
             self.assertEqual(code, "32" if int(score) >= 90 else "33" if int(score) >= 60
                              else "31")
-        marks = {"●": "32", "○": "33", "×": "31", "·": "2"}
-        grid = text[text.index("\n     0 "):text.index("\n\n")]
-        painted = re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", grid)
+        # By state: mastered, learning, missed, new.
+        signs = "✓◦✗⋅" if encoding == "utf-8" else "●○×·"
+        marks = dict(zip(signs, ("32", "33", "31", "2")))
+        painted_mark = "\x1b\\[(\\d+)m([" + signs + "])\x1b\\[0m"
+        grid_at = text.index("\n     0 ")
+        grid = text[grid_at:text.index("\n\n", grid_at)]
+        painted = re.findall(painted_mark, grid)
         self.assertEqual(len(painted), 36)
         self.assertEqual(sorted(m for _, m in painted),
-                         sorted("●" * 7 + "○" * 2 + "×" + "·" * 26))
-        legend = text[text.index("\n  ", text.index("3 × 3")):text.index("\n     0 ")]
-        self.assertEqual(len(re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", legend)), 4)
-        for code, mark in painted + re.findall("\x1b\\[(\\d+)m([●○×·])\x1b\\[0m", legend):
+                         sorted(signs[0] * 7 + signs[1] * 2 + signs[2] + signs[3] * 26))
+        legend = text[text.index("\n  ", text.index("3 × 3")):grid_at]
+        self.assertEqual(len(re.findall(painted_mark, legend)), 4)
+        for code, mark in painted + re.findall(painted_mark, legend):
             self.assertEqual(code, marks[mark], mark)
 
 

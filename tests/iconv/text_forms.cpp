@@ -50,6 +50,7 @@ void print_messages()
         const encoded_text& t = REPORT_MARKS.*member;
         print_text(t.utf8, t.gbk);
     }
+    print_text(ELLIPSIS.utf8, ELLIPSIS.gbk);
     for (const kind_rule& kind : KINDS) {
         print_text(kind.sign.utf8, kind.sign.gbk);
         print_text(kind.name.chinese.utf8, kind.name.chinese.gbk);
