@@ -562,7 +562,7 @@ void put_name_within(const page& p, const learner_name& name, int room)
 
 // The class at a glance: a line a learner, the name last, as it may be of
 // any characters and cut short.
-constexpr std::array<int, 5> OVERVIEW_COLUMNS = {6, 12, 10, 8, 8};
+constexpr std::array<int, 5> OVERVIEW_COLUMNS = {6, 10, 10, 8, 8};
 
 void put_overview(const page& p, const progress& pr, record_day today)
 {

@@ -19,6 +19,7 @@ import select
 import shutil
 import subprocess
 import tempfile
+import unicodedata
 import unittest
 
 from drill_session import (DEADLINE, DRILL_FIXED, EMULATOR, Drill, answers_for,
@@ -166,14 +167,40 @@ def spreadsheet_copy(data):
     return ("\n".join(lines) + "\n").encode()
 
 
-def columns(line):
-    """Columns a line takes, counting every character beyond ASCII as two,
-    as CJK terminals show them."""
-    return sum(1 if ord(c) < 0x80 else 2 for c in line)
+def character_width(c, ambiguous, gbk):
+    """Columns a terminal gives c: in a GBK console two for every character
+    beyond ASCII; in UTF-8 two for a wide one, ambiguous (1 or 2, as the
+    terminal is set) for an East Asian ambiguous one, none for a mark
+    that combines, one for the rest."""
+    if ord(c) < 0x80:
+        return 1
+    if gbk:
+        return 2
+    if unicodedata.combining(c):
+        return 0
+    return {"W": 2, "F": 2, "A": ambiguous}.get(unicodedata.east_asian_width(c), 1)
+
+
+def columns(line, ambiguous=2, gbk=False):
+    """Columns a line takes on a terminal that shows an ambiguous character
+    that wide."""
+    return sum(character_width(c, ambiguous, gbk) for c in line)
 
 
 def text_of(output, lang):
     return output.decode("utf-8" if "UTF-8" in lang else "gbk")
+
+
+def as_drawn_in_gbk(report):
+    """A UTF-8 report with the bars and marks of a GBK console, two columns
+    wide: each grid cell one space and its mark."""
+    gbk = dict(zip("█✓◦✗⋅", "■●○×·"))
+    lines = []
+    for line in report.split("\n"):
+        if re.match(r" {4}[ \d]\d  ", line):
+            line = re.sub("  ([✓◦✗⋅])", r" \1", line)
+        lines.append("".join(gbk.get(c, c) for c in line))
+    return "\n".join(lines)
 
 
 def learner_blocks(report):
@@ -305,13 +332,13 @@ class SampleReport(ReportTest):
         # C.UTF-8 is English: its part is the English report's, in UTF-8.
         english = self.report(["--report", "-l", "Ming", "--record", SAMPLE],
                               lang="C.UTF-8")[1].decode()
-        self.assertEqual(english.replace("█", "■"),
+        self.assertEqual(as_drawn_in_gbk(english),
                          learner_blocks(expected_report("C"))[0].decode("gbk") + "\n")
 
     def test_the_ascii_report_draws_in_ascii(self):
         lines = learner_blocks(expected_report("ascii"))[0].decode("ascii").split("\n")
         for line in ("    2026-12-23   97  ###################",
-                     "      4 times  5 x 3",
+                     "    4 times  5 x 3",
                      "  Times tables: * mastered  o learning  x missed  . new",
                      "        0  1  2  3  4  5",
                      "     5  .  .  .  x  .  o"):
@@ -1118,13 +1145,16 @@ class Width(ReportTest):
                                                    lang=lang)
                     self.assertEqual((status, err), (0, b""))
                     lines = text_of(out, lang).split("\n")
-                    widest = max(lines, key=columns)
-                    self.assertLessEqual(columns(widest), 80, widest)
+                    for ambiguous in (1, 2):
+                        widest = max(lines, key=lambda line: columns(
+                            line, ambiguous, "UTF-8" not in lang))
+                        self.assertLessEqual(
+                            columns(widest, ambiguous, "UTF-8" not in lang), 80, widest)
                     if what == "wide":
-                        # The widest fact any settings draw, then its count;
+                        # The widest fact any settings draw, after its count;
                         # a question that none draws is no fact.
                         self.assertTrue(any(re.fullmatch(
-                            r"    1000000 [÷/] 1000 +12 (times|次)", line)
+                            r" +12 (times|次)  1000000 [÷/] 1000", line)
                             for line in lines), lines)
                         self.assertFalse(any("2147483647" in line for line in lines), lines)
                         self.assertIn(LONG_NAME, lines)
@@ -1137,6 +1167,265 @@ class Width(ReportTest):
                 lines = expected_report(form).decode(
                     "utf-8" if form == "zh_CN.UTF-8" else "gbk").split("\n")
                 self.assertLessEqual(max(map(columns, lines)), 80)
+
+
+# Kai's four weeks from Monday 2026-11-30 (day 0): the times tables to 5,
+# one drill on each day with answers, none in the third week. By the end
+# of each week (worked out by hand from the rule: fluent on three days
+# since the last answer that was not fluent):
+#   week 0: 2 × 3 and 3 × 4 mastered                             2
+#   week 1: 3 × 4 missed on day 8, lost; 4 × 5 and 2 × 2 come     3  +1
+#   week 2: no drill, nothing changes                              3
+#   week 3: 3 × 4 fluent on a third day since (22), 1 × 2 too      5  +2
+# 5 × 5 is slow on day 23 and stays learning; 0 × 0 (90 s) and 0 × 1
+# (40 s) are right but slow. Minutes: week 0 ten answers of 2.5 s and one
+# of 90 (115 s: 2); week 1 eight of 2.5, one of 9 and one of 40 (69 s:
+# 1); week 3 2.5 + 2.5 + 6.5 (11.5 s: 0).
+FOUR_WEEKS = {
+    "2 × 3": [(0, 10, FLUENT), (1, 10, FLUENT), (2, 10, FLUENT)],
+    "3 × 4": [(0, 10, FLUENT), (2, 10, FLUENT), (4, 10, FLUENT), (8, 0, 9.0),
+              (9, 10, FLUENT), (10, 10, FLUENT), (22, 10, FLUENT)],
+    "4 × 5": [(1, 10, FLUENT), (8, 10, FLUENT), (9, 10, FLUENT)],
+    "5 × 5": [(3, 10, FLUENT), (4, 10, FLUENT), (23, 10, 6.5)],
+    "1 × 2": [(12, 10, FLUENT), (13, 10, FLUENT), (21, 10, FLUENT)],
+    "2 × 2": [(6, 10, FLUENT), (7, 10, FLUENT), (8, 10, FLUENT)],
+    "0 × 0": [(1, 10, 90.0)],
+    "0 × 1": [(8, 10, 40.0)],
+}
+
+FOUR_WEEKS_LINES = [
+    "  Facts mastered at the end of each week:",
+    "    week of     mastered  change  drills  minutes",
+    "    2026-11-30         2               6        2  ██████",
+    "    2026-12-07         3      +1       6        1  █████████",
+    "    2026-12-14         3               0        0  █████████",
+    "    2026-12-21         5      +2       3        0  ██████████████",
+]
+
+
+def weeks_of(report):
+    """The weeks' lines of a learner's part of a report."""
+    lines = report.split("\n")
+    first = next(k for k, line in enumerate(lines) if line.startswith("  Facts mastered at"))
+    end = next(k for k in range(first + 2, len(lines))
+               if not re.match(r"    \d{4}-", lines[k]))
+    return lines[first:end]
+
+
+def shuffled(data, seed):
+    """The record with its rows in another order, as a spreadsheet sorts."""
+    head, *rows = data.split(b"\r\n")[:-1]
+    random.Random(seed).shuffle(rows)
+    return b"\r\n".join([head, *rows]) + b"\r\n"
+
+
+class WeekByWeek(ReportTest):
+    def test_four_weeks_as_worked_out_by_hand_in_any_order_of_rows(self):
+        data = record_of(drills_of("Kai", 5, "x", FOUR_WEEKS))
+        expected = self.report_of(data, ["-l", "Kai"], lang="C.UTF-8").decode()
+        self.assertEqual(weeks_of(expected), FOUR_WEEKS_LINES)
+        self.assertIn("    5 mastered, 3 learning, 0 missed, 28 new\n", expected)
+        # Sorted in a spreadsheet, by anything: the same weeks, and the
+        # same report.
+        for seed in range(3):
+            with self.subTest(seed=seed):
+                self.assertEqual(
+                    self.report_of(shuffled(data, seed), ["-l", "Kai"], lang="C.UTF-8").decode(),
+                    expected)
+
+    def test_one_drill_is_one_week_with_no_change(self):
+        out = self.report_of(record_of(drill_lines("Bo", 10, "+", day(2), [("1 + 2", 10, FLUENT)])),
+                             lang="C.UTF-8").decode()
+        self.assertEqual(weeks_of(out), [
+            "  Facts mastered at the end of each week:",
+            "    week of     mastered  change  drills  minutes",
+            "    2026-11-30         0               1        0"])
+
+    def test_the_last_eight_weeks_the_first_of_them_changed_from_the_one_before(self):
+        # A fact fluent on days 0, 1, 2 (mastered in week 0), another on
+        # days 7, 8, 9 (week 1), then one drill a week to week 11.
+        histories = {"2 × 3": [(0, 10, FLUENT), (1, 10, FLUENT), (2, 10, FLUENT)],
+                     "3 × 4": [(7, 10, FLUENT), (8, 10, FLUENT), (9, 10, FLUENT)],
+                     "1 × 1": [(7 * w, 10, FLUENT) for w in range(2, 12)]}
+        weeks = weeks_of(self.report_of(record_of(drills_of("Kai", 5, "x", histories)),
+                                        lang="C.UTF-8").decode())
+        self.assertEqual(len(weeks), 2 + 8)
+        # Weeks 4 to 11; 1 × 1 mastered at the end of week 4.
+        self.assertEqual(weeks[2], "    2026-12-28         3      +1       1        0  ██████████████")
+        self.assertTrue(weeks[-1].startswith("    2027-02-15         3               1"), weeks)
+
+
+class ClassOverview(ReportTest):
+    # Kai's four weeks, a learner whose name fills the heading's 80
+    # columns, and one whose name has an ambiguous character, read on the
+    # frozen day, Thursday 2026-12-24: a week before it, 2026-12-17, Kai had
+    # three facts mastered, and has five now.
+    def record(self, data=None, name="record.csv"):
+        if data is None:
+            data = record_of(drills_of("Kai", 5, "x", FOUR_WEEKS)
+                             + drill_lines(LONG_NAME, 10, "+-", day(2),
+                                           [("1 + 2", 10, FLUENT), ("5 - 4", 0, 9.0)])
+                             + drill_lines("Zoë", 10, "+-", day(23), [("3 + 4", 10, FLUENT)]))
+        return super().record(data, name)
+
+    def learner_figures(self, report, name):
+        """(allowed, due) from the learner's own part of the report."""
+        block = next(b for b in learner_blocks(report.encode()) if b.decode().split("\n")[0] == name)
+        text = block.decode()
+        allowed = re.search(r"settings allow: (\d+)", text).group(1)
+        due = re.search(r"(\d+) due for practice today", text).group(1)
+        return allowed, due
+
+    def test_three_learners_at_a_glance(self):
+        status, out, err = self.report(["--report", "--record", self.record()],
+                                       lang="C.UTF-8")
+        self.assertEqual((status, err), (0, b""))
+        report = out.decode()
+        figures = {name: self.learner_figures(report, name) for name in ("Kai", LONG_NAME, "Zoë")}
+        # The name last, cut short to fit: 46 columns before it, and an
+        # ellipsis of two at most.
+        self.assertEqual(report.split("\n\n")[0].split("\n"), [
+            "3 learners, by their first drill:",
+            "  drills  last drill  mastered  7 days     due  learner",
+            f"      15  2026-12-23{'5/' + figures['Kai'][0]:>10}      +2  {figures['Kai'][1]:>6}  Kai",
+            f"       1  2026-12-02{'0/' + figures[LONG_NAME][0]:>10}          "
+            f"{figures[LONG_NAME][1]:>6}  {'小红' * 7}小…",
+            f"       1  2026-12-23{'0/' + figures['Zoë'][0]:>10}          "
+            f"{figures['Zoë'][1]:>6}  Zoë"])
+        # Never cut in the learner's own heading.
+        self.assertIn(f"\n\n{LONG_NAME}\n", report)
+
+    def test_in_chinese(self):
+        status, out, err = self.report(["--report", "--record", self.record()],
+                                       lang="zh_CN.UTF-8")
+        self.assertEqual((status, err), (0, b""))
+        lines = out.decode().split("\n")
+        self.assertEqual(lines[:2], ["3 个孩子，按第一次练习的先后：",
+                                     "    练习  最近练习      已掌握  近七天  该复习  名字"])
+        self.assertTrue(lines[2].startswith("      15  2026-12-23      5/36      +2"), lines[2])
+
+    def test_none_for_one_learner_or_with_learner(self):
+        path = self.record()
+        for args in (["-l", "Kai"], ["--learner", LONG_NAME]):
+            with self.subTest(args=args):
+                status, out, err = self.report(["--report", *args, "--record", path],
+                                               lang="C.UTF-8")
+                self.assertEqual((status, err), (0, b""))
+                self.assertNotIn(b"learners, by", out)
+                self.assertNotIn(b"\n\n", out)
+        one = self.report_of(record_of(drill_lines("Bo", 10, "+", day(2), [("1 + 2", 10, FLUENT)])))
+        self.assertTrue(one.startswith(b"Bo\n"), one)
+
+
+def cells_of(line, ambiguous, gbk, pattern=r"\S+(?: \S+)*"):
+    """(first column, column after the last, text) of each cell of a line:
+    runs of text two or more spaces apart (pattern \\S+: one or more)."""
+    cells = []
+    for m in re.finditer(pattern, line):
+        start = columns(line[:m.start()], ambiguous, gbk)
+        cells.append((start, start + columns(m.group(), ambiguous, gbk), m.group()))
+    return cells
+
+
+def misaligned(lines, ambiguous, gbk):
+    """What of a report's tables, grid and lists is out of line on a
+    terminal giving an ambiguous character that many columns: a table's
+    cell that neither starts where its heading's starts nor ends where one
+    ends, a grid mark not under its number, a count or a score not under
+    the one above. A bar is not in a column."""
+    faults = []
+    bar = re.compile(r"[█■#]+")
+
+    def table(heading, rows):
+        starts = {c[0] for c in cells_of(lines[heading], ambiguous, gbk)}
+        ends = {c[1] for c in cells_of(lines[heading], ambiguous, gbk)}
+        for row in rows:
+            for start, end, text in cells_of(lines[row], ambiguous, gbk):
+                if not bar.fullmatch(text) and start not in starts and end not in ends:
+                    faults.append((lines[row], text))
+
+    def under_one_another(rows, cell):
+        ends = {cells_of(lines[r], ambiguous, gbk)[cell][1] for r in rows}
+        if len(ends) > 1:
+            faults.append([lines[r] for r in rows])
+
+    k = 0
+    while k < len(lines):
+        line = lines[k]
+        following = []
+        j = k + 1
+        if re.match(r" {2,4}(drills|练习) ", line) or re.match(r"    (week of|星期一) ", line):
+            while j < len(lines) and re.match(r" +\d", lines[j]):
+                following.append(j)
+                j += 1
+            table(k, following)
+        elif re.match(r"  (Kind of sum|题型) ", line):
+            while j < len(lines) and not re.match(r"  (Facts the last|按最近)", lines[j]):
+                following.append(j)
+                j += 1
+            table(k, following)
+        elif re.match(r"  (The last drills|最近的练习)", line) or re.match(
+                r"  (Missed most often|最常答错的题)[:：]$", line):
+            while j < len(lines) and lines[j].startswith("    "):
+                following.append(j)
+                j += 1
+            under_one_another(following, 1 if "drills" in line or "练习" in line else 0)
+        elif re.fullmatch(r" {8}0(  \d| \d\d)+", line):
+            numbers = [c[1] for c in cells_of(line, ambiguous, gbk, r"\S+")]
+            while j < len(lines) and re.match(r" {4}[ \d]\d ", lines[j]):
+                marks = [c[1] for c in cells_of(lines[j], ambiguous, gbk, r"\S+")][1:]
+                if marks != numbers:
+                    faults.append(lines[j])
+                j += 1
+        k = j
+    return faults
+
+
+class ColumnsLineUp(ReportTest):
+    """Every column of the report under its heading whichever width a
+    terminal gives East Asian ambiguous characters (one, as most do; two,
+    as CJK ones may be set to), in each kind of console."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.locales = locales_made([("en_US.UTF-8", "UTF-8")])
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.locales)
+
+    def record_of_every_part(self):
+        sums = [("12 + 7", 10, FLUENT), ("20 - 9", 7, 8.0), ("6 × 7", 0, 12.0),
+                ("42 ÷ 6", 5, 30.0), ("3 × 3", 10, FLUENT)]
+        return record_of(drills_of("Kai", 5, "x", FOUR_WEEKS)
+                         + drill_lines("Zoë", 20, "+-x/", day(23), sums)
+                         + drill_lines(LONG_NAME, 20, "+-x/", day(22), sums))
+
+    def test_under_both_width_rules(self):
+        path = self.record(self.record_of_every_part())
+        for lang, env in (("C", {}), ("C.UTF-8", {}), ("en_US.UTF-8", {"LOCPATH": self.locales}),
+                          ("zh_CN.UTF-8", {}), ("zh_CN.GBK", {})):
+            status, out, err = self.report(["--report", "--record", path], lang=lang, env=env)
+            self.assertEqual((status, err), (0, b""), lang)
+            lines = text_of(out, lang).split("\n")
+            gbk = "UTF-8" not in lang
+            self.assertTrue(any("week of" in line or "星期一" in line for line in lines))
+            for ambiguous in (1, 2):
+                with self.subTest(lang=lang, ambiguous=ambiguous):
+                    self.assertEqual(misaligned(lines, ambiguous, gbk), [])
+                    self.assertLessEqual(max(columns(line, ambiguous, gbk) for line in lines), 80)
+
+    def test_the_check_finds_what_drifts(self):
+        # The old grid's marks, ● and ·, ambiguous: a column each further
+        # out of line on a terminal that shows them one wide.
+        grid = ["        0  1  2", "     0 · · ●", "     1 · ● ·"]
+        self.assertEqual(misaligned(grid, 2, False), [])
+        self.assertEqual(len(misaligned(grid, 1, False)), 2)
+        # The old list: each count after its fact, one with an ambiguous ×.
+        missed = ["  Missed most often:", "    5 × 3            4 times",
+                  "    15 - 7           2 times"]
+        self.assertEqual(misaligned([line.replace("4 times", "4") for line in missed], 2, False),
+                         [])
 
 
 @unittest.skipIf(EMULATOR, "the target's C library may not read locales made "
