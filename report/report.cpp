@@ -106,6 +106,15 @@ void put_template(const page& p, const message_text& text,
     write_template(p.to(), text_of(p, text), values);
 }
 
+// Columns a template of REPORT_TEXTS takes, its one value (if it has one)
+// in place of its mark.
+int template_width(const page& p, const message_text& text, std::string_view value)
+{
+    const std::string_view t = text_of(p, text);
+    const bool has_value = t.find('%') != std::string_view::npos;
+    return width_of(t, p.style) + (has_value ? width_of(value, p.style) - 2 : 0);
+}
+
 // A value of a template, written as the template's own text.
 template_value value(char mark, std::string_view text,
                      report_colour colour = report_colour::plain)
@@ -235,9 +244,7 @@ void put_kinds(const page& p, const learner_progress& l)
             // The unit is part of the cell: "3.4 s", "3.4 秒".
             tenths_text time{};
             const std::string_view t = tenths_decimal(time, median);
-            const char* unit = text_of(p, REPORT_TEXTS.seconds);
-            const int width = width_of(t, p.style) + width_of(unit, p.style) - 2;
-            pad(p, KIND_COLUMNS[3] - width);
+            pad(p, KIND_COLUMNS[3] - template_width(p, REPORT_TEXTS.seconds, t));
             put_template(p, REPORT_TEXTS.seconds, {value('v', t)});
         }
         put(p, "\n");
@@ -293,8 +300,17 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
 
 constexpr std::size_t MOST_MISSED = 5;
 
-// "999 times", and room before it.
-constexpr int MISSED_COLUMNS = 11;
+// How often a fact was missed: "once", "4 times".
+const message_text& missed_text(int missed)
+{
+    return missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times;
+}
+
+int missed_width(const page& p, int missed)
+{
+    number_text times{};
+    return template_width(p, missed_text(missed), decimal(times, missed));
+}
 
 // The question as the console shows it: 7 × 8, or 7 x 8.
 void put_fact(const page& p, const fact& f)
@@ -348,17 +364,17 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
         return;
     }
     put_template(p, REPORT_TEXTS.missed_most);
+    // The counts first, right-aligned: a fact's × or ÷ is as wide as the
+    // terminal makes it.
+    int widest = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        widest = std::max(widest, missed_width(p, top[k]->history.missed));
     for (std::size_t k = 0; k < count; ++k) {
-        number_text times{};
         const int missed = top[k]->history.missed;
-        const std::string_view n = decimal(times, missed);
-        const message_text& text = missed == 1 ? REPORT_TEXTS.missed_once
-                                               : REPORT_TEXTS.missed_times;
-        // The count first, right-aligned: the fact's × or ÷ is as wide as
-        // the terminal makes it.
-        const int width = width_of(text_of(p, text), p.style) + (missed == 1 ? 0 : width_of(n, p.style) - 2);
-        pad(p, MISSED_COLUMNS - width);
-        put_template(p, text, {value('n', n)});
+        number_text times{};
+        put(p, "    ");
+        pad(p, widest - missed_width(p, missed));
+        put_template(p, missed_text(missed), {value('n', decimal(times, missed))});
         put(p, "  ");
         put_fact(p, top[k]->key);
         put(p, "\n");
@@ -562,7 +578,7 @@ void put_name_within(const page& p, const learner_name& name, int room)
 
 // The class at a glance: a line a learner, the name last, as it may be of
 // any characters and cut short.
-constexpr std::array<int, 5> OVERVIEW_COLUMNS = {6, 10, 10, 8, 8};
+constexpr std::array<int, 5> OVERVIEW_COLUMNS = {6, 10, 12, 8, 8};
 
 void put_overview(const page& p, const progress& pr, record_day today)
 {

@@ -1086,7 +1086,7 @@ class Colour(ReportTest):
             self.assertIn(f"  {score:3}  \x1b[{colour}m{blocks}\x1b[0m\n", shown)
         self.assertIn("  addition                  60", plain)
         self.assertIn("        0.0 s\n", plain)
-        self.assertIn("  Missed most often:\n       once  7 + 1\n", plain)
+        self.assertIn("  Missed most often:\n    once  7 + 1\n", plain)
         self.assertIn("  Missed most often: none\n", plain)
 
     def assert_coloured(self, shown, encoding):
@@ -1282,15 +1282,15 @@ class ClassOverview(ReportTest):
         self.assertEqual((status, err), (0, b""))
         report = out.decode()
         figures = {name: self.learner_figures(report, name) for name in ("Kai", LONG_NAME, "Zoë")}
-        # The name last, cut short to fit: 46 columns before it, and an
+        # The name last, cut short to fit: 50 columns before it, and an
         # ellipsis of two at most.
         self.assertEqual(report.split("\n\n")[0].split("\n"), [
             "3 learners, by their first drill:",
-            "  drills  last drill  mastered  7 days     due  learner",
-            f"      15  2026-12-23{'5/' + figures['Kai'][0]:>10}      +2  {figures['Kai'][1]:>6}  Kai",
-            f"       1  2026-12-02{'0/' + figures[LONG_NAME][0]:>10}          "
-            f"{figures[LONG_NAME][1]:>6}  {'小红' * 7}小…",
-            f"       1  2026-12-23{'0/' + figures['Zoë'][0]:>10}          "
+            "  drills  last drill    mastered  7 days     due  learner",
+            f"      15  2026-12-23{'5/' + figures['Kai'][0]:>12}      +2  {figures['Kai'][1]:>6}  Kai",
+            f"       1  2026-12-02{'0/' + figures[LONG_NAME][0]:>12}          "
+            f"{figures[LONG_NAME][1]:>6}  {'小红' * 7}…",
+            f"       1  2026-12-23{'0/' + figures['Zoë'][0]:>12}          "
             f"{figures['Zoë'][1]:>6}  Zoë"])
         # Never cut in the learner's own heading.
         self.assertIn(f"\n\n{LONG_NAME}\n", report)
@@ -1301,8 +1301,8 @@ class ClassOverview(ReportTest):
         self.assertEqual((status, err), (0, b""))
         lines = out.decode().split("\n")
         self.assertEqual(lines[:2], ["3 个孩子，按第一次练习的先后：",
-                                     "    练习  最近练习      已掌握  近七天  该复习  名字"])
-        self.assertTrue(lines[2].startswith("      15  2026-12-23      5/36      +2"), lines[2])
+                                     "    练习  最近练习        已掌握  近七天  该复习  名字"])
+        self.assertTrue(lines[2].startswith("      15  2026-12-23        5/36      +2"), lines[2])
 
     def test_none_for_one_learner_or_with_learner(self):
         path = self.record()

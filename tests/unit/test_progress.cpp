@@ -439,7 +439,7 @@ TEST(ProgressReport, MissedMostOftenLeavesOutTheFactsMasteredSince)
     const std::string report = report_of(p.get(), {false, report_glyphs::ascii, false,
                                                    {text_encoding::utf8, write_bytes}},
                                          DAY + 8);
-    EXPECT_NE(report.find("  Missed most often:\n       once  2 x 3\n  "),
+    EXPECT_NE(report.find("  Missed most often:\n    once  2 x 3\n  "),
               std::string::npos)
         << report;
     EXPECT_EQ(report.find("3 times  7 x 8"), std::string::npos) << report;
@@ -545,7 +545,7 @@ TEST(ProgressReport, EveryLineFitsIn80ColumnsInEveryStyle)
 TEST(ProgressReport, TheWidestFactsAreSetApartFromTheirCountsAndNoMoreAreFacts)
 {
     const std::string report = report_of(record_progress(widest_record()).get());
-    EXPECT_NE(report.find("\n   10 times  1000000 / 1000\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n    10 times  1000000 / 1000\n"), std::string::npos) << report;
     EXPECT_EQ(report.find("2147483647"), std::string::npos) << report;
     EXPECT_NE(report.find("\n  addition                 140 "), std::string::npos) << report;
 }
