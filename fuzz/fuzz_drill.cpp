@@ -352,6 +352,9 @@ bool bounded(std::size_t room, std::size_t count, std::size_t rows,
     return count <= rows && room <= std::max(first_room, growth * count);
 }
 
+// The day every report here is read.
+const record_day REPORT_DAY = day_of(2026, 12, 24);
+
 void check_progress(const progress& p, long long rows)
 {
     const auto n = static_cast<std::size_t>(rows);
@@ -377,6 +380,16 @@ void check_progress(const progress& p, long long rows)
                 fail("a kind's answers", l.name.text());
             asked += kind.asked;
         }
+        // The weeks shown: up to eight, the last the last drill's, each
+        // drill in at most one of them.
+        long long weekly_drills = 0;
+        for (const week_practice& week : l.weeks)
+            weekly_drills += week.drills;
+        if (l.window.weeks < 1 || l.window.weeks > WEEKS_SHOWN ||
+            week_index(l.window, l.last_day) != l.window.weeks - 1 ||
+            week_index(l.window, l.window.first_monday) != 0 || weekly_drills > l.drills ||
+            l.weeks[static_cast<std::size_t>(l.window.weeks - 1)].drills == 0)
+            fail("a learner's weeks", l.name.text());
     }
     if (asked != rows)
         fail("rows not counted once each", {});
@@ -436,7 +449,7 @@ void report_in(const progress& p, const learner_name* learner, bool chinese,
     if (out == nullptr)
         std::abort();
     write_report(p, learner, {chinese, glyphs, colour, {encoding, write_bytes}},
-                 day_of(2026, 12, 24), out);
+                 REPORT_DAY, out);
     if (std::fclose(out) != 0)
         std::abort();
     check_report({text, size}, encoding, colour);
@@ -469,12 +482,11 @@ void play_spaced(const progress& p, std::size_t learner)
     }
 }
 
-void play_record(input_bytes bytes)
+// Each row of record_bytes to each_row, once the header is the record's;
+// how many there were.
+template <typename Each>
+long long read_rows(Each each_row)
 {
-    record_bytes.clear();
-    if ((bytes.take() & 1) == 0)
-        record_bytes.append(UTF8_MARK).append(RECORD_HEADER).append(CSV_LINE_END);
-    record_bytes.append(reinterpret_cast<const char*>(bytes.data), bytes.size);
     std::FILE* in = !record_bytes.empty()
         ? fmemopen(record_bytes.data(), record_bytes.size(), "r")
         : std::fopen("/dev/null", "r");
@@ -482,7 +494,6 @@ void play_record(input_bytes bytes)
         std::abort();
     record_reader reader{};
     reader.in = in;
-    progress p{};
     long long rows = 0;
     if (read_header(reader) == header_check::record) {
         record_row row{};
@@ -494,8 +505,7 @@ void play_record(input_bytes bytes)
             if (result == row_result::unreadable || reader.line_no != line)
                 fail("a line not read as a line", record_bytes);
             if (result == row_result::row) {
-                check_row(row);
-                add_row(p, row);
+                each_row(row);
                 ++rows;
             }
         }
@@ -506,9 +516,27 @@ void play_record(input_bytes bytes)
             fail("lines left unread or read twice", record_bytes);
     }
     std::fclose(in);
+    return rows;
+}
+
+void play_record(input_bytes bytes)
+{
+    record_bytes.clear();
+    if ((bytes.take() & 1) == 0)
+        record_bytes.append(UTF8_MARK).append(RECORD_HEADER).append(CSV_LINE_END);
+    record_bytes.append(reinterpret_cast<const char*>(bytes.data), bytes.size);
+    // Read as a report reads it: the paces, then the rest, the weeks
+    // wanted up to the day it is read.
+    progress p{};
+    p.weekly = {true, REPORT_DAY - 7};
+    read_rows([&p](const record_row& row) { add_pace(p, row); });
+    settle_pace(p);
+    const long long rows = read_rows([&p](const record_row& row) {
+        check_row(row);
+        add_row(p, row);
+    });
     finish_progress(p);
     check_progress(p, rows);
-
     using enum report_glyphs;
     for (const bool chinese : {false, true}) {
         report_in(p, nullptr, chinese, utf8, text_encoding::utf8, chinese);

@@ -9,6 +9,7 @@
 
 #include "drill/drill.h"
 #include "record/facts.h"
+#include "record/weeks.h"
 #include "record_text.h"
 
 namespace {
@@ -370,3 +371,40 @@ TEST(FactsDays, EveryDayFollowsTheOneBefore)
 }
 
 }  // namespace
+
+// Weeks from Monday: the ones from a learner's first day to the last,
+// the last eight of them, and a week before today no earlier than the
+// day before the first shown.
+TEST(FactsWeeks, TheWindowOfWeeksShown)
+{
+    struct window_case {
+        record_day first, last, week_ago;
+        record_day first_monday;
+        int weeks;
+        record_day kept_week_ago;
+    };
+    const record_day thursday = day_of(2026, 12, 24);
+    const window_case cases[] = {
+        // One day: its week; a week before, nothing yet.
+        {thursday, thursday, thursday - 7, day_of(2026, 12, 21), 1, day_of(2026, 12, 20)},
+        // A Sunday and the Monday after: two weeks.
+        {day_of(2026, 12, 20), day_of(2026, 12, 21), thursday - 7, day_of(2026, 12, 14), 2,
+         thursday - 7},
+        // A year: the last eight weeks.
+        {day_of(2026, 1, 1), thursday, thursday - 7, day_of(2026, 11, 2), 8, thursday - 7},
+        // A week before today before them all: the day before the first.
+        {day_of(2026, 12, 20), thursday, day_of(2026, 1, 1), day_of(2026, 12, 14), 2,
+         day_of(2026, 12, 13)},
+        // Before 1970: 1969-12-31 was a Wednesday.
+        {day_of(1969, 12, 31), day_of(1969, 12, 31), 0, day_of(1969, 12, 29), 1, 0},
+    };
+    for (const window_case& c : cases) {
+        const week_window w = week_window_of(c.first, c.last, c.week_ago);
+        EXPECT_EQ(w.first_monday, c.first_monday) << c.first;
+        EXPECT_EQ(w.weeks, c.weeks) << c.first;
+        EXPECT_EQ(w.week_ago, c.kept_week_ago) << c.first;
+        EXPECT_EQ(week_index(w, c.last), c.weeks - 1);
+        EXPECT_EQ(week_index(w, w.first_monday - 1), -1);
+        EXPECT_EQ(week_index(w, w.first_monday + 7 * c.weeks), -1);
+    }
+}
