@@ -63,9 +63,12 @@ const char* text_of(const page& p, const message_text& text)
     return in_language(text, p.style.chinese, p.style.output.encoding);
 }
 
+// An empty cell writes nothing: its view may point nowhere, which the C
+// library's fwrite is not to be given.
 void put(const page& p, std::string_view bytes)
 {
-    p.style.output.write(p.out, bytes);
+    if (!bytes.empty())
+        p.style.output.write(p.out, bytes);
 }
 
 void colour(const page& p, report_colour c)
