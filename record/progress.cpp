@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::size_t FIRST_FACT_ROOM = 1024;
 constexpr std::size_t FIRST_DRILL_ROOM = 256;
+constexpr std::size_t FIRST_KEPT_ROOM = 1024;
 
 // Two multiplications side by side, their halves folded together: the low
 // bits, which pick the slot, depend on every part.
@@ -332,7 +333,7 @@ void note_answer(fact_slot& slot, const learner_progress& l, const kept_answer& 
 bool keep_answer(progress& p, const kept_answer& a)
 {
     if (p.kept_count == p.kept_room) {
-        const std::size_t room = p.kept_room == 0 ? FIRST_DRILL_ROOM : p.kept_room * 2;
+        const std::size_t room = p.kept_room == 0 ? FIRST_KEPT_ROOM : p.kept_room * 2;
         auto* kept = static_cast<kept_answer*>(std::realloc(p.kept, room * sizeof(kept_answer)));
         if (kept == nullptr)
             return false;

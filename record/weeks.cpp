@@ -15,8 +15,6 @@ struct checkpoint {
 template <typename Each>
 void each_checkpoint(const week_window& w, Each each)
 {
-    if (w.weeks == 0)
-        return;
     for (int k = 0; k < w.weeks; ++k)
         each(checkpoint{w.first_monday + 7 * k + 6, static_cast<unsigned>(k)});
     each(checkpoint{w.first_monday - 1, BEFORE_WEEKS_BIT});
@@ -59,7 +57,8 @@ int week_index(const week_window& w, record_day day)
 void pass_checkpoints(checkpoint_bits& bits, const fact_history& before, record_day day,
                       const week_window& w)
 {
-    if (before.appearances == 0)
+    // Most appearances come on the day of the one before: nothing passed.
+    if (w.weeks == 0 || before.appearances == 0 || day <= before.last_day)
         return;
     const bool mastered = state_of(&before) == fact_state::mastered;
     each_checkpoint(w, [&](checkpoint c) {
@@ -70,7 +69,7 @@ void pass_checkpoints(checkpoint_bits& bits, const fact_history& before, record_
 
 void close_checkpoints(checkpoint_bits& bits, const fact_history& last, const week_window& w)
 {
-    if (last.appearances == 0)
+    if (w.weeks == 0 || last.appearances == 0)
         return;
     const bool mastered = state_of(&last) == fact_state::mastered;
     each_checkpoint(w, [&](checkpoint c) {

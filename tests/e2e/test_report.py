@@ -1388,11 +1388,13 @@ class ColumnsLineUp(ReportTest):
 
     @classmethod
     def setUpClass(cls):
-        cls.locales = locales_made([("en_US.UTF-8", "UTF-8")])
+        # An emulated C library may not read a locale made on this machine.
+        cls.locales = None if EMULATOR else locales_made([("en_US.UTF-8", "UTF-8")])
 
     @classmethod
     def tearDownClass(cls):
-        shutil.rmtree(cls.locales)
+        if cls.locales:
+            shutil.rmtree(cls.locales)
 
     def record_of_every_part(self):
         sums = [("12 + 7", 10, FLUENT), ("20 - 9", 7, 8.0), ("6 × 7", 0, 12.0),
@@ -1405,6 +1407,9 @@ class ColumnsLineUp(ReportTest):
         path = self.record(self.record_of_every_part())
         for lang, env in (("C", {}), ("C.UTF-8", {}), ("en_US.UTF-8", {"LOCPATH": self.locales}),
                           ("zh_CN.UTF-8", {}), ("zh_CN.GBK", {})):
+            if env.get("LOCPATH", "") is None:
+                with self.subTest(lang=lang):
+                    self.skipTest("no locale of this machine's under emulation")
             status, out, err = self.report(["--report", "--record", path], lang=lang, env=env)
             self.assertEqual((status, err), (0, b""), lang)
             lines = text_of(out, lang).split("\n")

@@ -556,6 +556,7 @@ def posix_report(locale):
 # The count of facts due today, in either language: the POSIX reports are
 # read on a frozen day, and a Windows program under Wine reads the real one.
 DUE_TODAY = re.compile(r"\d+(?= due for practice today)|(?<=今天该复习：)\d+")
+OVERVIEW_TITLE = re.compile(r"\d+ (learners, by their first drill:|个孩子，按第一次练习的先后：)")
 
 
 def as_of_today(expected, shown):
@@ -564,7 +565,16 @@ def as_of_today(expected, shown):
     if isinstance(expected, bytes):
         return as_of_today(expected.decode("gbk"), shown.decode("gbk")).encode("gbk")
     counts = iter(DUE_TODAY.findall(shown))
-    return DUE_TODAY.sub(lambda m: next(counts, m.group()), expected)
+    expected = DUE_TODAY.sub(lambda m: next(counts, m.group()), expected)
+    # The class overview's change over the last seven days and its facts
+    # due: columns 32 to 48 of each learner's line, all ASCII before them.
+    lines, shown_lines = expected.split("\n"), shown.split("\n")
+    if OVERVIEW_TITLE.match(lines[0]) and OVERVIEW_TITLE.match(shown_lines[0]):
+        for k in range(2, min(len(lines), len(shown_lines))):
+            if not lines[k].strip():
+                break
+            lines[k] = lines[k][:32] + shown_lines[k][32:48] + lines[k][48:]
+    return "\n".join(lines)
 
 
 def sample_with(*replacements):
@@ -662,7 +672,7 @@ class ProgressReport(unittest.TestCase):
         self.assertNotEqual(whole, english)
         cases = [("--report --record C:\\names.csv", whole),
                  ("--report --record C:\\names.csv -l 王䶮",
-                  whole[whole.index("王䶮\n"):]),
+                  whole[whole.index("\n\n王䶮\n") + 2:]),
                  ("--report --record C:\\sample.csv -l Zoë",
                   "Zoë has no drills in the record yet.\n")]
         for command, expected in cases:
@@ -681,8 +691,8 @@ class ProgressReport(unittest.TestCase):
         consoles = {  # its attributes: (plain, {report colour: SGR})
             None: ((None, None), {"good": 32, "fair": 33, "poor": 31, "faint": 90}),
             "1e": ((93, 44), {"good": 32, "fair": 33, "poor": 31, "faint": None})}
-        ming = posix_report("C").decode("gbk")
-        ming = ming[:ming.index("\n\n") + 1]
+        # Ming's part, after the class overview.
+        ming = posix_report("C").decode("gbk").split("\n\n")[1] + "\n"
         for colour, no_colour in [(None, None), ("1e", None), (None, ""),
                                   (None, "1"), ("1e", "1")]:
             plain, shades = consoles[colour]
@@ -698,14 +708,19 @@ class ProgressReport(unittest.TestCase):
                 # What each character may be drawn in: the legend's marks
                 # in their colours or plain, as the report chooses.
                 allowed = []
-                in_grid = False
+                in_grid = in_weeks = False
                 for line in expected_text.splitlines():
-                    # A bar's line has its date and its score.
+                    # A score's bar has its date and its score; a week's
+                    # bar is always good.
                     score = [int(n) for n in re.findall(r"(?<![-\d])\d+(?![-\d])", line)]
                     legend = line.startswith("  Times tables:")
+                    in_weeks = (in_weeks or line.startswith("  Facts mastered at")) and not (
+                        line.startswith("  Kind of sum"))
                     for c in line.replace(" ", ""):
                         shade = None
-                        if c == "■":
+                        if c == "■" and in_weeks:
+                            shade = "good"
+                        elif c == "■":
                             shade = ("good" if score[0] >= 90 else
                                      "fair" if score[0] >= 60 else "poor")
                         elif (in_grid or legend) and c in mark_state:
