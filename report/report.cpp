@@ -499,16 +499,15 @@ void put_weeks(const page& p, const learner_progress& l, const mastered_counts& 
         number_text drills{};
         number_text minutes{};
         put(p, "    ");
-        put_cell(p, date(monday, w.first_monday + 7 * static_cast<int>(k)), WEEK_COLUMNS[0],
-                    true);
+        const record_day week_monday = w.first_monday + 7 * static_cast<int>(k);
+        put_cell(p, date(monday, week_monday), WEEK_COLUMNS[0], true);
         put_cell(p, decimal(n, mastered), WEEK_COLUMNS[1], false);
-        put_cell(p, k == 0 && from_first ? std::string_view{}
-                                            : change_text(change, mastered - before),
-                    WEEK_COLUMNS[2], false);
+        const bool has_week_before = k > 0 || !from_first;
+        put_cell(p, has_week_before ? change_text(change, mastered - before) : std::string_view{},
+                 WEEK_COLUMNS[2], false);
         put_cell(p, decimal(drills, l.weeks[k].drills), WEEK_COLUMNS[3], false);
         // The seconds added up, to the nearest minute.
-        put_cell(p, decimal(minutes, (l.weeks[k].tenths + 300) / 600), WEEK_COLUMNS[4],
-                    false);
+        put_cell(p, decimal(minutes, (l.weeks[k].tenths + 300) / 600), WEEK_COLUMNS[4], false);
         // Scaled to the best week; a fact mastered shows at least a block.
         const long long blocks = most == 0 ? 0 : (mastered * WEEK_BAR_MAX + most - 1) / most;
         if (blocks > 0) {
@@ -563,7 +562,8 @@ void put_name_within(const page& p, const learner_name& name, int room)
         return;
     }
     const bool ascii = p.style.glyphs == report_glyphs::ascii;
-    const std::string_view ellipsis = ascii ? "..." : in_encoding(ELLIPSIS, p.style.output.encoding);
+    const std::string_view ellipsis =
+        ascii ? "..." : in_encoding(ELLIPSIS, p.style.output.encoding);
     const int fits = room - (ascii ? 3 : 2);
     std::size_t cut = 0;
     for (int width = 0; cut < text.size();) {
@@ -583,6 +583,38 @@ void put_name_within(const page& p, const learner_name& name, int room)
 // any characters and cut short.
 constexpr std::array<int, 5> OVERVIEW_COLUMNS = {6, 10, 12, 8, 8};
 
+// A learner's line: drills, last drill, mastered out of allowed, the
+// change over the last seven days, due today, and the name in what is left
+// of 80 columns.
+void put_overview_line(const page& p, const progress& pr, std::size_t learner,
+                       record_day today)
+{
+    const learner_progress& l = pr.learners[learner];
+    const kind_ranges ranges = practised_ranges(l);
+    const mastered_counts counts = count_mastered(pr, learner, ranges);
+    number_text drills{};
+    date_text last{};
+    std::array<char, 64> mastered{};
+    number_text change{};
+    number_text due{};
+    char* end = put_decimal(mastered.data(), counts.now);
+    *end++ = '/';
+    end = put_decimal(end, question_count(ranges));
+    const std::string_view out_of{mastered.data(), static_cast<std::size_t>(end - mastered.data())};
+    put(p, "  ");
+    int used = 2 + put_cell(p, decimal(drills, l.drills), OVERVIEW_COLUMNS[0], false);
+    put(p, "  ");
+    used += 2 + put_cell(p, date(last, l.last_day), OVERVIEW_COLUMNS[1], true);
+    used += put_cell(p, out_of, OVERVIEW_COLUMNS[2], false);
+    used += put_cell(p, change_text(change, counts.now - counts.week_ago), OVERVIEW_COLUMNS[3],
+                     false);
+    used += put_cell(p, decimal(due, due_count({&pr, learner, today}, ranges)),
+                     OVERVIEW_COLUMNS[4], false);
+    put(p, "  ");
+    put_name_within(p, l.name, LINE_COLUMNS - used - 2);
+    put(p, "\n");
+}
+
 void put_overview(const page& p, const progress& pr, record_day today)
 {
     number_text learners{};
@@ -598,33 +630,8 @@ void put_overview(const page& p, const progress& pr, record_day today)
     put(p, "  ");
     put(p, text_of(p, REPORT_TEXTS.learner_column));
     put(p, "\n");
-    for (std::size_t k = 0; k < pr.learner_count; ++k) {
-        const learner_progress& l = pr.learners[k];
-        const kind_ranges ranges = practised_ranges(l);
-        const mastered_counts counts = count_mastered(pr, k, ranges);
-        number_text drills{};
-        date_text last{};
-        std::array<char, 64> mastered{};
-        number_text change{};
-        number_text due{};
-        char* end = put_decimal(mastered.data(), counts.now);
-        *end++ = '/';
-        end = put_decimal(end, question_count(ranges));
-        int used = 2;
-        put(p, "  ");
-        used += put_cell(p, decimal(drills, l.drills), OVERVIEW_COLUMNS[0], false);
-        put(p, "  ");
-        used += 2 + put_cell(p, date(last, l.last_day), OVERVIEW_COLUMNS[1], true);
-        used += put_cell(p, {mastered.data(), static_cast<std::size_t>(end - mastered.data())},
-                         OVERVIEW_COLUMNS[2], false);
-        used += put_cell(p, change_text(change, counts.now - counts.week_ago),
-                         OVERVIEW_COLUMNS[3], false);
-        used += put_cell(p, decimal(due, due_count({&pr, k, today}, ranges)),
-                         OVERVIEW_COLUMNS[4], false);
-        put(p, "  ");
-        put_name_within(p, l.name, LINE_COLUMNS - used - 2);
-        put(p, "\n");
-    }
+    for (std::size_t k = 0; k < pr.learner_count; ++k)
+        put_overview_line(p, pr, k, today);
 }
 
 }  // namespace
