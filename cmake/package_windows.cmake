@@ -36,6 +36,22 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME "drill ${PROJECT_VERSION}")
 set(CPACK_NSIS_PACKAGE_NAME "drill ${PROJECT_VERSION}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The uninstaller runs as a copy of itself, started by Uninstall.exe,
+# which may still be closing when the copy comes to delete it (a slow or
+# busy machine): the file would be left behind, and the folder with it.
+# Wait for it to go, ten seconds at most, before the rest is removed.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
+  StrCpy $0 0
+  drill_wait_for_uninstaller:
+    ClearErrors
+    Delete '$INSTDIR\Uninstall.exe'
+    IfErrors 0 drill_uninstaller_gone
+    IntOp $0 $0 + 1
+    IntCmp $0 100 drill_uninstaller_gone
+    Sleep 100
+    Goto drill_wait_for_uninstaller
+  drill_uninstaller_gone:
+]=])
 set(CPACK_RESOURCE_FILE_LICENSE ${DRILL_WINDOWS_DOCS}/LICENSE.txt)
 set(CPACK_PACKAGE_NAME drill)
 set(CPACK_PACKAGE_VENDOR "The drill developers")
