@@ -57,8 +57,10 @@ int week_index(const week_window& w, record_day day)
 void pass_checkpoints(checkpoint_bits& bits, const fact_history& before, record_day day,
                       const week_window& w)
 {
-    // Most appearances come on the day of the one before: nothing passed.
-    if (w.weeks == 0 || before.appearances == 0 || day <= before.last_day)
+    // Most appearances come before the first day kept (the day before the
+    // first week), or on the day of the one before: nothing passed.
+    if (w.weeks == 0 || day <= w.first_monday - 1 || before.appearances == 0 ||
+        day <= before.last_day)
         return;
     const bool mastered = state_of(&before) == fact_state::mastered;
     each_checkpoint(w, [&](checkpoint c) {
