@@ -43,7 +43,7 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     record_scan scan{learner, record_calls_of(v), say_damaged_row, &words};
     const record_day today = local_today();
     progress p{};
-    p.weekly = {true, today - 7};
+    p.weekly = {true, today};
     const scan_result result = scan_record(path, scan, p);
     if (result.outcome == scan_outcome::read)
         write_report(p, learner, report_style_for(v.output, out), today, out,

@@ -385,7 +385,7 @@ void check_progress(const progress& p, long long rows)
         long long weekly_drills = 0;
         for (const week_practice& week : l.weeks)
             weekly_drills += week.drills;
-        if (l.window.weeks < 1 || l.window.weeks > WEEKS_SHOWN ||
+        if (l.window.weeks < 1 || l.window.weeks > WEEKS_KEPT ||
             week_index(l.window, l.last_day) != l.window.weeks - 1 ||
             week_index(l.window, l.window.first_monday) != 0 || weekly_drills > l.drills ||
             l.weeks[static_cast<std::size_t>(l.window.weeks - 1)].drills == 0)
@@ -528,7 +528,7 @@ void play_record(input_bytes bytes)
     // Read as a report reads it: the paces, then the rest, the weeks
     // wanted up to the day it is read.
     progress p{};
-    p.weekly = {true, REPORT_DAY - 7};
+    p.weekly = {true, REPORT_DAY};
     read_rows([&p](const record_row& row) { add_pace(p, row); });
     settle_pace(p);
     const long long rows = read_rows([&p](const record_row& row) {

@@ -121,3 +121,24 @@ int cut_record_file(const record_file& file, long long size);
 // Runs work with the signals that would end or stop the program held
 // back, so that a drill's rows go in whole; they act once it returns.
 void with_signals_held(void (*work)(void* context), void* context);
+
+// A file written whole or not at all: the report's page, which a browser
+// or a cloud folder may be reading as it is made. The calling sequence:
+// begin_whole_file, the stream written, then commit_whole_file (flushed,
+// synced, renamed over path) or, on any failure, abandon_whole_file. Until
+// the commit path is untouched: what it held stays, or it stays absent.
+// The new file is private (0600 on POSIX) where path is new, and takes
+// path's own permissions where it replaces one.
+struct whole_file {
+    std::FILE* out = nullptr;  // the temporary file, beside path
+    record_path temporary{};
+    const char* path = nullptr;
+};
+
+// Returns 0; ENOENT when path's folder is not there (folder then holds
+// its name, for the user), RECORD_NOT_REGULAR when path names no regular
+// file, or errno.
+int begin_whole_file(const char* path, whole_file& file, record_path& folder);
+// Returns 0 or errno; the temporary file is gone either way.
+int commit_whole_file(whole_file& file);
+void abandon_whole_file(whole_file& file);

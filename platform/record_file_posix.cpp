@@ -406,3 +406,68 @@ void with_signals_held(void (*work)(void* context), void* context)
     work(context);
     sigprocmask(SIG_SETMASK, &saved, nullptr);
 }
+
+// ---- A file written whole -------------------------------------------
+
+int begin_whole_file(const char* path, whole_file& file, record_path& folder)
+{
+    file = {};
+    const std::string_view in = folder_of(path);
+    if (join_or_name(folder, in, {}, {}) != 0)
+        return ENAMETOOLONG;
+    struct stat st {};
+    if (stat(folder.data(), &st) != 0)
+        return errno == ENOTDIR ? ENOENT : errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOENT;
+    struct stat old {};
+    const bool replacing = stat(path, &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode))
+        return RECORD_NOT_REGULAR;
+    if (!join(file.temporary, in, "/.drill-page-XXXXXX"))
+        return ENAMETOOLONG;
+    const int fd = mkstemp(file.temporary.data());  // 0600
+    if (fd < 0)
+        return errno;
+    int error = replacing ? status_of(fchmod(fd, old.st_mode & 07777)) : 0;
+    if (error == 0 && (file.out = fdopen(fd, "wb")) == nullptr)
+        error = errno;
+    if (error != 0) {
+        close(fd);
+        unlink(file.temporary.data());
+        return error;
+    }
+    file.path = path;
+    return 0;
+}
+
+int commit_whole_file(whole_file& file)
+{
+    std::FILE* out = file.out;
+    file.out = nullptr;
+    int error = 0;
+    if (std::fflush(out) != 0)
+        error = errno;
+    else if (std::ferror(out) != 0)
+        error = EIO;
+    if (error == 0)
+        error = status_of(fsync(fileno(out)));
+    if (std::fclose(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        error = status_of(rename(file.temporary.data(), file.path));
+    if (error != 0) {
+        unlink(file.temporary.data());
+        return error;
+    }
+    return sync_folder(folder_of(file.path));
+}
+
+void abandon_whole_file(whole_file& file)
+{
+    if (file.out == nullptr)
+        return;
+    std::fclose(file.out);
+    file.out = nullptr;
+    unlink(file.temporary.data());
+}

@@ -506,3 +506,95 @@ void with_signals_held(void (*work)(void* context), void* context)
     if (held_event != NO_EVENT)
         ExitProcess(STATUS_CONTROL_C_EXIT);
 }
+
+// ---- A file written whole -------------------------------------------
+
+namespace {
+
+// The folder part of a UTF-8 path, in path (NUL-terminated): "." for a
+// name alone.
+void folder_part(const char* path, record_path& folder)
+{
+    const std::string_view whole(path);
+    const std::size_t slash = whole.find_last_of("\\/");
+    const std::string_view part = slash == std::string_view::npos ? std::string_view(".")
+                                  : slash == 0 || (slash == 2 && whole[1] == ':')
+                                      ? whole.substr(0, slash + 1)
+                                      : whole.substr(0, slash);
+    const std::size_t size = std::min(part.size(), folder.size() - 1);
+    std::memcpy(folder.data(), part.data(), size);
+    folder[size] = '\0';
+}
+
+}  // namespace
+
+int begin_whole_file(const char* path, whole_file& file, record_path& folder)
+{
+    file = {};
+    folder_part(path, folder);
+    wide_path wide_folder{};
+    wide_path wide{};
+    if (const int error = to_wide(folder.data(), wide_folder); error != 0)
+        return error;
+    if (const int error = to_wide(path, wide); error != 0)
+        return error;
+    if (what_is_at(wide_folder.data()) != found::folder)
+        return ENOENT;
+    const found target = what_is_at(wide.data());
+    if (target == found::folder)
+        return EISDIR;
+    // A name Windows picks in the folder, the file made at once.
+    wide_path temporary{};
+    if (GetTempFileNameW(wide_folder.data(), L"drl", 0, temporary.data()) == 0)
+        return last_errno();
+    const int chars = WideCharToMultiByte(CP_UTF8, 0, temporary.data(), -1,
+                                          file.temporary.data(),
+                                          static_cast<int>(file.temporary.size()), nullptr,
+                                          nullptr);
+    file.out = chars > 0 ? _wfopen(temporary.data(), L"wb") : nullptr;
+    if (file.out == nullptr) {
+        const int error = chars > 0 ? errno : ENAMETOOLONG;
+        DeleteFileW(temporary.data());
+        return error;
+    }
+    file.path = path;
+    return 0;
+}
+
+int commit_whole_file(whole_file& file)
+{
+    std::FILE* out = file.out;
+    file.out = nullptr;
+    int error = 0;
+    if (std::fflush(out) != 0)
+        error = errno;
+    else if (std::ferror(out) != 0)
+        error = EIO;
+    if (error == 0 && _commit(_fileno(out)) != 0)
+        error = errno;
+    if (std::fclose(out) != 0 && error == 0)
+        error = errno;
+    wide_path temporary{};
+    wide_path wide{};
+    if (error == 0)
+        error = to_wide(file.temporary.data(), temporary);
+    if (error == 0)
+        error = to_wide(file.path, wide);
+    if (error == 0 && !MoveFileExW(temporary.data(), wide.data(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        error = last_errno();
+    if (error != 0 && to_wide(file.temporary.data(), temporary) == 0)
+        DeleteFileW(temporary.data());
+    return error;
+}
+
+void abandon_whole_file(whole_file& file)
+{
+    if (file.out == nullptr)
+        return;
+    std::fclose(file.out);
+    file.out = nullptr;
+    wide_path temporary{};
+    if (to_wide(file.temporary.data(), temporary) == 0)
+        DeleteFileW(temporary.data());
+}

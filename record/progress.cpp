@@ -156,6 +156,9 @@ void count_drill(learner_progress& l, record_day day, int points, const kind_ran
         l.last_day = day;
     if (l.drills == 0 || points > l.best)
         l.best = points;
+    if (l.drills == 0 || day != l.day_counted)
+        ++l.days;
+    l.day_counted = day;
     ++l.drills;
     if (const int week = week_index(l.window, day); week >= 0)
         ++l.weeks[static_cast<std::size_t>(week)].drills;
@@ -300,8 +303,14 @@ bool count_gathered_drills(progress& p)
 // false if there was no memory for the kind's times.
 bool count_answer(learner_progress& l, const record_row& row)
 {
-    if (const int week = week_index(l.window, row.day); week >= 0 && row.tenths > 0)
-        l.weeks[static_cast<std::size_t>(week)].tenths += row.tenths;
+    if (row.tenths > 0) {
+        l.tenths += row.tenths;
+        if (const int week = week_index(l.window, row.day); week >= 0)
+            l.weeks[static_cast<std::size_t>(week)].tenths += row.tenths;
+        const long long day = static_cast<long long>(row.day) - l.calendar_first;
+        if (l.window.weeks > 0 && day >= 0 && day < CALENDAR_DAYS)
+            l.calendar[static_cast<std::size_t>(day)] += row.tenths;
+    }
     kind_progress& k = l.kinds[static_cast<std::size_t>(row.question.kind)];
     ++k.asked;
     if (row.points == 10)
@@ -399,8 +408,10 @@ void settle_pace(progress& p)
     for (std::size_t k = 0; k < p.learner_count; ++k) {
         learner_progress& l = p.learners[k];
         l.fluent_tenths = fluent_limit(l.pace_answers);
-        if (p.weekly.wanted)
-            l.window = week_window_of(l.seen_first_day, l.seen_last_day, p.weekly.week_ago);
+        if (p.weekly.wanted) {
+            l.window = week_window_of(l.seen_first_day, l.seen_last_day, p.weekly.today - 7);
+            l.calendar_first = calendar_first_day(p.weekly.today);
+        }
     }
     // By their first drills; of two begun at once, the one named first.
     std::sort(p.learners, p.learners + p.learner_count,

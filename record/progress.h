@@ -86,7 +86,14 @@ struct learner_progress {
     record_day seen_first_day;
     record_day seen_last_day;
     week_window window;
-    std::array<week_practice, WEEKS_SHOWN> weeks;
+    std::array<week_practice, WEEKS_KEPT> weeks;
+    // The seconds practised, in tenths: in all, and on each day of the
+    // calendar; and the days a drill was taken on.
+    long long tenths;
+    std::array<long long, CALENDAR_DAYS> calendar;
+    long long days;
+    record_day day_counted;  // the last drill's, once days is counted
+    record_day calendar_first;
 };
 
 // A drill of a learner whose rows are out of order: one per start (two in
@@ -124,11 +131,12 @@ struct kept_answer {
     int tenths;
 };
 
-// What the read is to gather beyond the states: the weeks, and the day a
-// week before today. The report wants them; a drill does not.
+// What the read is to gather beyond the states: the weeks, the day a week
+// before today, and the calendar up to today's week. The report wants
+// them; a drill does not.
 struct weeks_wanted {
     bool wanted;
-    record_day week_ago;
+    record_day today;
 };
 
 // Every learner's progress. Its tables live on the heap (malloc), grown

@@ -35,11 +35,16 @@ record_day monday_of(record_day day)
     return day - into_week;
 }
 
+record_day calendar_first_day(record_day today)
+{
+    return monday_of(today) - 7 * (CALENDAR_WEEKS - 1);
+}
+
 week_window week_window_of(record_day first_day, record_day last_day, record_day week_ago)
 {
     const record_day last_monday = monday_of(last_day);
     const record_day first_monday =
-        std::max(monday_of(first_day), last_monday - 7 * (WEEKS_SHOWN - 1));
+        std::max(monday_of(first_day), last_monday - 7 * (WEEKS_KEPT - 1));
     return {first_monday, (last_monday - first_monday) / 7 + 1,
             std::max(week_ago, first_monday - 1)};
 }

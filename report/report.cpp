@@ -432,7 +432,7 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
 // of each week shown, the day before them, and a week before today.
 struct mastered_counts {
     long long now;
-    std::array<long long, WEEKS_SHOWN> weeks;
+    std::array<long long, WEEKS_KEPT> weeks;
     long long before_weeks;
     long long week_ago;
 };
@@ -448,7 +448,7 @@ mastered_counts count_mastered(const progress& pr, std::size_t learner,
         if (state_of(&slot.history) == fact_state::mastered)
             ++counts.now;
         const auto bit = [&](unsigned k) { return (slot.mastered_then >> k) & 1U; };
-        for (unsigned k = 0; k < WEEKS_SHOWN; ++k)
+        for (unsigned k = 0; k < WEEKS_KEPT; ++k)
             counts.weeks[k] += bit(k);
         counts.before_weeks += bit(BEFORE_WEEKS_BIT);
         counts.week_ago += bit(WEEK_AGO_BIT);
@@ -486,11 +486,14 @@ void put_weeks(const page& p, const learner_progress& l, const mastered_counts& 
     put_cell(p, text_of(p, REPORT_TEXTS.drills_column), WEEK_COLUMNS[3], false);
     put_cell(p, text_of(p, REPORT_TEXTS.minutes_column), WEEK_COLUMNS[4], false);
     put(p, "\n");
-    const auto shown = static_cast<std::size_t>(w.weeks);
-    const long long most = *std::max_element(counts.weeks.begin(), counts.weeks.begin() + shown);
+    // The last WEEKS_SHOWN of the weeks kept.
+    const auto kept = static_cast<std::size_t>(w.weeks);
+    const std::size_t first = kept > WEEKS_SHOWN ? kept - WEEKS_SHOWN : 0;
+    const long long most =
+        *std::max_element(counts.weeks.begin() + first, counts.weeks.begin() + kept);
     // The learner's first week has no week before it to change from.
-    const bool from_first = w.first_monday == monday_of(l.first_day);
-    for (std::size_t k = 0; k < shown; ++k) {
+    const bool from_first = first == 0 && w.first_monday == monday_of(l.first_day);
+    for (std::size_t k = first; k < kept; ++k) {
         const long long mastered = counts.weeks[k];
         const long long before = k > 0 ? counts.weeks[k - 1] : counts.before_weeks;
         date_text monday{};
@@ -502,7 +505,7 @@ void put_weeks(const page& p, const learner_progress& l, const mastered_counts& 
         const record_day week_monday = w.first_monday + 7 * static_cast<int>(k);
         put_cell(p, date(monday, week_monday), WEEK_COLUMNS[0], true);
         put_cell(p, decimal(n, mastered), WEEK_COLUMNS[1], false);
-        const bool has_week_before = k > 0 || !from_first;
+        const bool has_week_before = k > first || !from_first;
         put_cell(p, has_week_before ? change_text(change, mastered - before) : std::string_view{},
                  WEEK_COLUMNS[2], false);
         put_cell(p, decimal(drills, l.weeks[k].drills), WEEK_COLUMNS[3], false);

@@ -390,8 +390,8 @@ TEST(FactsWeeks, TheWindowOfWeeksShown)
         // A Sunday and the Monday after: two weeks.
         {day_of(2026, 12, 20), day_of(2026, 12, 21), thursday - 7, day_of(2026, 12, 14), 2,
          thursday - 7},
-        // A year: the last eight weeks.
-        {day_of(2026, 1, 1), thursday, thursday - 7, day_of(2026, 11, 2), 8, thursday - 7},
+        // A year: the last 26 weeks.
+        {day_of(2026, 1, 1), thursday, thursday - 7, day_of(2026, 6, 29), 26, thursday - 7},
         // A week before today before them all: the day before the first.
         {day_of(2026, 12, 20), thursday, day_of(2026, 1, 1), day_of(2026, 12, 14), 2,
          day_of(2026, 12, 13)},
