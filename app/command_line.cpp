@@ -28,14 +28,16 @@ constexpr const char* SHORT_OPTIONS = "+:hr:o:l:";
 constexpr int VERSION_OPTION = 0x100;
 constexpr int RECORD_OPTION = 0x101;
 constexpr int REPORT_OPTION = 0x102;
+constexpr int HTML_OPTION = 0x103;
 
-constexpr std::array<option, 8> LONG_OPTIONS = {{
+constexpr std::array<option, 9> LONG_OPTIONS = {{
     {"help", no_argument, nullptr, 'h'},
     {"range", required_argument, nullptr, 'r'},
     {"ops", required_argument, nullptr, 'o'},
     {"learner", required_argument, nullptr, 'l'},
     {"record", required_argument, nullptr, RECORD_OPTION},
     {"report", no_argument, nullptr, REPORT_OPTION},
+    {"html", required_argument, nullptr, HTML_OPTION},
     {"version", no_argument, nullptr, VERSION_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
@@ -48,6 +50,7 @@ std::string_view name_of(int option, bool long_form)
     case 'r': return long_form ? "--range" : "-r";
     case 'o': return long_form ? "--ops" : "-o";
     case 'l': return long_form ? "--learner" : "-l";
+    case HTML_OPTION: return "--html";
     default: return "--record";
     }
 }
@@ -83,7 +86,7 @@ struct reader {
     const char* const* argv;
     text_encoding names_in;
     command_line cmd = {program_action::drill, DEFAULT_SETTINGS,
-                        usage_complaint::none, {}, {}, {}, nullptr};
+                        usage_complaint::none, {}, {}, {}, nullptr, nullptr};
     std::optional<option_use> range_use;
     std::optional<option_use> ops_use;
     bool learner_given = false;
@@ -156,6 +159,16 @@ struct reader {
         return true;
     }
 
+    bool read_html(const option_use& use)
+    {
+        if (cmd.html != nullptr)
+            return complain(usage_complaint::given_twice, use.option, use.value);
+        if (use.value.empty())
+            return complain(usage_complaint::needs_value, use.option, {});
+        cmd.html = use.value.data();  // optarg, as --record's
+        return true;
+    }
+
     bool read_report()
     {
         if (report_given)
@@ -197,6 +210,7 @@ struct reader {
         case 'l': return read_learner({name_of('l', long_form), optarg});
         case RECORD_OPTION: return read_record({name_of(RECORD_OPTION, true), optarg});
         case REPORT_OPTION: return read_report();
+        case HTML_OPTION: return read_html({name_of(HTML_OPTION, true), optarg});
         case ':':
             return complain(usage_complaint::needs_value,
                             name_of(optopt, long_form), {});
@@ -223,7 +237,9 @@ struct reader {
             }
             return;
         }
-        if (range_use && question_count(cmd.settings) < QUESTION_COUNT)
+        if (cmd.html != nullptr)
+            complain(usage_complaint::html_needs_report, "--html", cmd.html);
+        else if (range_use && question_count(cmd.settings) < QUESTION_COUNT)
             complain(usage_complaint::too_small, range_use->option,
                      range_use->value);
         else if (cmd.record != nullptr && !cmd.learner)
@@ -253,6 +269,7 @@ const message_text& complaint_text(usage_complaint complaint)
     case usage_complaint::ops_too_long: return MESSAGES.ops_too_long;
     case usage_complaint::report_with_settings:
         return MESSAGES.report_with_settings;
+    case usage_complaint::html_needs_report: return MESSAGES.html_needs_report;
     case usage_complaint::unknown_option:
     case usage_complaint::none: break;
     }

@@ -30,6 +30,7 @@ enum class usage_complaint {
     record_needs_learner,
     ops_too_long,
     report_with_settings,
+    html_needs_report,
 };
 
 struct command_line {
@@ -40,6 +41,7 @@ struct command_line {
     std::string_view value;   // the value or argument complained of
     std::optional<learner_name> learner;  // whose record keeps the drill
     const char* record;       // the record to keep it in; null: the default
+    const char* html;         // the report's page: a path, "-", or null for none
 };
 
 // The arguments are in the given encoding (a learner's name is checked in

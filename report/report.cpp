@@ -16,6 +16,7 @@
 
 #include "platform/colour.h"
 #include "record/schedule.h"
+#include "report/figures.h"
 #include "report/report_texts.h"
 #include "text/decimal.h"
 #include "text/write.h"
@@ -134,23 +135,6 @@ void put_number(const page& p, long long value, int width)
     put(p, s);
 }
 
-using date_text = std::array<char, 11>;
-
-std::string_view date(date_text& text, record_day day)
-{
-    const civil_date d = date_of(day);
-    const auto two = [&](std::size_t at, int v) {
-        text[at] = static_cast<char>('0' + v / 10 % 10);
-        text[at + 1] = static_cast<char>('0' + v % 10);
-    };
-    two(0, d.year / 100);
-    two(2, d.year % 100);
-    text[4] = '-';
-    two(5, d.month);
-    text[7] = '-';
-    two(8, d.day);
-    return {text.data(), 10};
-}
 
 void put_name(const page& p, const learner_name& name)
 {
@@ -254,26 +238,6 @@ void put_kinds(const page& p, const learner_progress& l)
     }
 }
 
-struct state_counts {
-    std::array<long long, 4> by_state;  // by fact_state
-};
-
-state_counts count_states(const progress& p, std::size_t learner, const kind_ranges& ranges)
-{
-    state_counts counts{};
-    long long asked = 0;
-    for (const std::uint32_t at : fact_slots_of(p, learner)) {
-        const fact_slot& slot = p.facts[at];
-        if (!in_ranges(slot.key, ranges))
-            continue;
-        ++counts.by_state[static_cast<std::size_t>(state_of(&slot.history))];
-        ++asked;
-    }
-    counts.by_state[static_cast<std::size_t>(fact_state::new_fact)] =
-        question_count(ranges) - asked;
-    return counts;
-}
-
 void put_states(const page& p, const progress& pr, std::size_t learner,
                 const learner_progress& l, record_day today)
 {
@@ -300,8 +264,6 @@ void put_states(const page& p, const progress& pr, std::size_t learner,
     put_template(p, REPORT_TEXTS.due_today,
                  {value('n', decimal(due, due_count({&pr, learner, today}, ranges)))});
 }
-
-constexpr std::size_t MOST_MISSED = 5;
 
 // How often a fact was missed: "once", "4 times".
 const message_text& missed_text(int missed)
@@ -336,32 +298,8 @@ void put_fact(const page& p, const fact& f)
 
 void put_most_missed(const page& p, const progress& pr, std::size_t learner)
 {
-    // The most missed first; of two missed as often, the one asked last.
-    // A fact mastered since is not what a parent is to practise.
     std::array<const fact_slot*, MOST_MISSED> top{};
-    std::size_t count = 0;
-    const auto before = [](const fact_slot* a, const fact_slot* b) {
-        if (a->history.missed != b->history.missed)
-            return a->history.missed > b->history.missed;
-        return a->history.last_when != b->history.last_when
-                   ? a->history.last_when > b->history.last_when
-                   : a->history.last_row > b->history.last_row;
-    };
-    for (const std::uint32_t slot_at : fact_slots_of(pr, learner)) {
-        const fact_slot& slot = pr.facts[slot_at];
-        if (slot.history.missed == 0 || state_of(&slot.history) == fact_state::mastered)
-            continue;
-        if (count < MOST_MISSED) {
-            top[count++] = &slot;
-        } else if (before(&slot, top[MOST_MISSED - 1])) {
-            top[MOST_MISSED - 1] = &slot;
-        } else {
-            continue;
-        }
-        // The rest are in order already: the new one moves up to its place.
-        for (std::size_t at = count - 1; at > 0 && before(top[at], top[at - 1]); --at)
-            std::swap(top[at], top[at - 1]);
-    }
+    const std::size_t count = most_missed(pr, learner, top);
     if (count == 0) {
         put_template(p, REPORT_TEXTS.missed_none);
         return;
@@ -384,8 +322,6 @@ void put_most_missed(const page& p, const progress& pr, std::size_t learner)
     }
 }
 
-constexpr int GRID_MAX = 12;
-
 void put_mark(const page& p, fact_state s)
 {
     const glyph_set& g = glyphs_of(p.style);
@@ -399,12 +335,7 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
               const learner_progress& l)
 {
     const glyph_set& g = glyphs_of(p.style);
-    // The times tables as far as they were practised lately; a learner
-    // who multiplied only long ago, as far as anything was.
-    const kind_ranges ranges = practised_ranges(l);
-    const int times = ranges[static_cast<std::size_t>(op_kind::multiplication)];
-    const int size = std::min(times > 0 ? times : *std::max_element(ranges.begin(), ranges.end()),
-                              GRID_MAX);
+    const int size = grid_size(l);
     // The legend's marks in the colours of the cells.
     const auto mark = [&](char letter, fact_state s) {
         const auto k = static_cast<std::size_t>(s);
@@ -428,45 +359,8 @@ void put_grid(const page& p, const progress& pr, std::size_t learner,
     }
 }
 
-// Facts mastered among those the latest settings allow: now, at the end
-// of each week shown, the day before them, and a week before today.
-struct mastered_counts {
-    long long now;
-    std::array<long long, WEEKS_KEPT> weeks;
-    long long before_weeks;
-    long long week_ago;
-};
 
-mastered_counts count_mastered(const progress& pr, std::size_t learner,
-                               const kind_ranges& ranges)
-{
-    mastered_counts counts{};
-    for (const std::uint32_t at : fact_slots_of(pr, learner)) {
-        const fact_slot& slot = pr.facts[at];
-        if (!in_ranges(slot.key, ranges))
-            continue;
-        if (state_of(&slot.history) == fact_state::mastered)
-            ++counts.now;
-        const auto bit = [&](unsigned k) { return (slot.mastered_then >> k) & 1U; };
-        for (unsigned k = 0; k < WEEKS_KEPT; ++k)
-            counts.weeks[k] += bit(k);
-        counts.before_weeks += bit(BEFORE_WEEKS_BIT);
-        counts.week_ago += bit(WEEK_AGO_BIT);
-    }
-    return counts;
-}
 
-// +3, -1, or nothing for no change.
-std::string_view change_text(number_text& text, long long change)
-{
-    if (change == 0)
-        return {};
-    char* at = text.data();
-    if (change > 0)
-        *at++ = '+';
-    const char* const end = put_decimal(at, change);
-    return {text.data(), static_cast<std::size_t>(end - text.data())};
-}
 
 // The weeks' table: its Monday, the facts mastered at its end, the change
 // from the week before, its drills and minutes, and a bar.

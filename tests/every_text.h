@@ -27,8 +27,11 @@ inline constexpr std::array EVERY_MESSAGE = {
     &messages::ops_too_long,
     &messages::no_home,      &messages::cannot_open_record,
     &messages::not_a_record, &messages::cannot_append,
-    &messages::cannot_cut_back, &messages::record_gone, &messages::name_not_in_gbk, &messages::cannot_read_record,
-    &messages::report_with_settings, &messages::waiting_for_record,
+    &messages::cannot_cut_back, &messages::record_gone,
+    &messages::name_not_in_gbk, &messages::cannot_read_record,
+    &messages::html_needs_report, &messages::no_page_folder,
+    &messages::cannot_write_page, &messages::report_with_settings,
+    &messages::waiting_for_record,
     &messages::damaged_row_skipped, &messages::damaged_rows_skipped,
     &messages::damaged_row_reported, &messages::not_regular_file,
     &messages::keeps_no_locks, &messages::record_in_use};

@@ -18,6 +18,8 @@ constexpr messages MESSAGES = {
         "                      instead of the default one (see the manual's FILES)\n"
         "      --report        print the progress in the record (NAME's with -l)\n"
         "                      and start no drill\n"
+        "      --html=FILE     with --report: write it as a web page to FILE (- for\n"
+        "                      standard output), to open, print or send\n"
         "  -h, --help          show this help and exit\n"
         "      --version       show the version and exit\n"
         "\n"
@@ -25,7 +27,9 @@ constexpr messages MESSAGES = {
         "  %p -r 10         sums up to 10, for a young learner\n"
         "  %p -r 10 -o x    the times tables up to 10 x 10\n"
         "  %p -l Ming       a drill kept in Ming's record\n"
-        "  %p --report      how each learner in the record is doing\n",
+        "  %p --report      how each learner in the record is doing\n"
+        "  %p --report --html progress.html\n"
+        "                   the same as a page, with charts, for a browser\n",
         both_encodings<
             "用法：%p [选项]...\n"
             "给孩子出十道算术题，每题有三次机会，答完给出评语。\n"
@@ -41,6 +45,8 @@ constexpr messages MESSAGES = {
             "                      不用默认的记录（见使用手册的 FILES 一节）\n"
             "      --report        显示记录里的学习进度（加 -l 只看 NAME 的），\n"
             "                      不出题\n"
+            "      --html=FILE     和 --report 一起用：把报告写成网页，存进 FILE\n"
+            "                      （- 是标准输出），可以打开、打印或者发给别人\n"
             "  -h, --help          显示这份说明，然后退出\n"
             "      --version       显示版本号，然后退出\n"
             "\n"
@@ -48,7 +54,9 @@ constexpr messages MESSAGES = {
             "  %p -r 10         10 以内的加减法，适合刚上学的孩子\n"
             "  %p -r 10 -o x    乘法口诀，从 0 × 0 到 10 × 10\n"
             "  %p -l 小明       这次练习记进小明的练习记录\n"
-            "  %p --report      看看记录里每个学生学得怎么样\n">(),
+            "  %p --report      看看记录里每个学生学得怎么样\n"
+            "  %p --report --html progress.html\n"
+            "                   同样的报告写成带图表的网页，用浏览器打开\n">(),
     },
     // unknown_option
     {
@@ -164,6 +172,21 @@ constexpr messages MESSAGES = {
     {
         "%p: cannot read the practice record '%v': %s\n",
         both_encodings<"%p：无法读取练习记录“%v”：%s\n">(),
+    },
+    // html_needs_report
+    {
+        "%p: option '%o' writes the report as a page, and needs --report\n",
+        both_encodings<"%p：选项“%o”是把报告写成网页，要和 --report 一起用\n">(),
+    },
+    // no_page_folder
+    {
+        "%p: cannot write the page: there is no folder '%v'\n",
+        both_encodings<"%p：无法写网页：文件夹“%v”不存在\n">(),
+    },
+    // cannot_write_page
+    {
+        "%p: cannot write the page '%v': %s\n",
+        both_encodings<"%p：无法写网页“%v”：%s\n">(),
     },
     // report_with_settings
     {

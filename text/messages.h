@@ -39,6 +39,9 @@ struct messages {
     message_text record_gone;  // %v: the record, which the path names no more
     message_text name_not_in_gbk;  // %v: the record, %w: the name
     message_text cannot_read_record;
+    message_text html_needs_report;
+    message_text no_page_folder;     // %v: the folder
+    message_text cannot_write_page;  // %v: the page, %s: the reason
     message_text report_with_settings;
     message_text waiting_for_record;
     message_text damaged_row_skipped;   // before a drill: %l its line

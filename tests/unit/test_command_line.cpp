@@ -42,6 +42,7 @@ const char* name_of(usage_complaint complaint)
     case usage_complaint::record_needs_learner: return "record_needs_learner";
     case usage_complaint::ops_too_long: return "ops_too_long";
     case usage_complaint::report_with_settings: return "report_with_settings";
+    case usage_complaint::html_needs_report: return "html_needs_report";
     }
     return "?";
 }
@@ -62,7 +63,8 @@ std::string describe(const command_line& cmd)
                (cmd.learner ? " -l [" + std::string(cmd.learner->text()) + "]"
                             : std::string()) +
                (cmd.record != nullptr ? " --record " + std::string(cmd.record)
-                                      : std::string());
+                                      : std::string()) +
+               (cmd.html != nullptr ? " --html " + std::string(cmd.html) : std::string());
     case program_action::help: return "help";
     case program_action::version: return "version";
     case program_action::usage_error: break;
@@ -74,7 +76,7 @@ std::string describe(const command_line& cmd)
 command_line drill(int range, std::string_view ops = "+-")
 {
     return {program_action::drill, {range, ops}, usage_complaint::none, {}, {},
-            {}, nullptr};
+            {}, nullptr, nullptr};
 }
 
 // A drill kept in name's record (name in UTF-8).
@@ -87,15 +89,15 @@ command_line kept(std::string_view name, const char* record = nullptr)
 }
 
 const command_line HELP = {program_action::help, DEFAULT_SETTINGS,
-                           usage_complaint::none, {}, {}, {}, nullptr};
+                           usage_complaint::none, {}, {}, {}, nullptr, nullptr};
 const command_line VERSION = {program_action::version, DEFAULT_SETTINGS,
-                              usage_complaint::none, {}, {}, {}, nullptr};
+                              usage_complaint::none, {}, {}, {}, nullptr, nullptr};
 
 command_line wrong(usage_complaint complaint, std::string_view option,
                    std::string_view value)
 {
     return {program_action::usage_error, DEFAULT_SETTINGS, complaint, option,
-            value, {}, nullptr};
+            value, {}, nullptr, nullptr};
 }
 
 struct parse_case {
