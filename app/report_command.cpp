@@ -1,10 +1,12 @@
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/modes.h"
 #include "app/record_words.h"
 #include "record/scan.h"
 #include "record/schedule.h"
+#include "report/page.h"
 #include "report/report.h"
 #include "text/decimal.h"
 
@@ -22,6 +24,37 @@ void say_damaged_row(void* context, long long line)
     const damage_words& words = *static_cast<const damage_words*>(context);
     number_text n{};
     say(*words.v, MESSAGES.damaged_row_reported, {{'v', words.path}, {'l', decimal(n, line)}});
+}
+
+// The page, written whole to its file (or to standard output for "-"):
+// the file is only ever the page before or the page after.
+int write_page_to(const command_line& cmd, const voice& v, std::FILE* out, const progress& p,
+                  record_day today, long long all_damaged)
+{
+    const learner_name* learner = cmd.learner ? &*cmd.learner : nullptr;
+    const bool chinese = messages_in_chinese();
+    if (std::string_view(cmd.html) == "-") {
+        write_page(p, learner, chinese, today, out, all_damaged);
+        return output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    whole_file file{};
+    record_path folder{};
+    int error = begin_whole_file(cmd.html, file, folder);
+    if (error == ENOENT) {
+        say(v, MESSAGES.no_page_folder, {{'v', folder.data()}});
+        return EXIT_FAILURE;
+    }
+    if (error == 0 && !write_page(p, learner, chinese, today, file.out, all_damaged)) {
+        error = errno != 0 ? errno : EIO;
+        abandon_whole_file(file);
+    } else if (error == 0) {
+        error = commit_whole_file(file);
+    }
+    if (error != 0) {
+        say_about_record(v, MESSAGES.cannot_write_page, cmd.html, error);
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
 }
 
 }  // namespace
@@ -45,13 +78,19 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     progress p{};
     p.weekly = {true, today};
     const scan_result result = scan_record(path, scan, p);
-    if (result.outcome == scan_outcome::read)
-        write_report(p, learner, report_style_for(v.output, out), today, out,
-                     scan.rows_read == 0 ? scan.damaged_rows : 0);
-    free_progress(p);
     if (result.outcome != scan_outcome::read) {
+        free_progress(p);
         say_not_read(v, path, result);
         return EXIT_FAILURE;
     }
-    return output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;
+    const long long all_damaged = scan.rows_read == 0 ? scan.damaged_rows : 0;
+    int status = EXIT_SUCCESS;
+    if (cmd.html != nullptr) {
+        status = write_page_to(cmd, v, out, p, today, all_damaged);
+    } else {
+        write_report(p, learner, report_style_for(v.output, out), today, out, all_damaged);
+        status = output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    free_progress(p);
+    return status;
 }

@@ -1,0 +1,870 @@
+// The page: markup written as it is, every text from the record or the
+// texts escaped on the way (one writer, escaped_write, for both), the
+// charts inline SVG drawn in whole pixels, the style inline, nothing to
+// fetch and no script. Each chart says its figures in its <desc> and again
+// in a table behind <details>, for a reader that cannot see it.
+#include "report/page.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "record/schedule.h"
+#include "record/weeks.h"
+#include "report/figures.h"
+#include "report/page_texts.h"
+#include "report/report_texts.h"
+#include "text/decimal.h"
+#include "text/write.h"
+
+namespace {
+
+// ---- Writing ----------------------------------------------------------
+
+void write_raw(std::FILE* out, std::string_view bytes)
+{
+    if (!bytes.empty())
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+}
+
+// Text in an element or an attribute: nothing in it is markup.
+void escaped_write(std::FILE* out, std::string_view text)
+{
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        std::string_view entity;
+        switch (text[at]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = "&#39;"; break;
+        default: continue;
+        }
+        write_raw(out, text.substr(from, at - from));
+        write_raw(out, entity);
+        from = at + 1;
+    }
+    write_raw(out, text.substr(from));
+}
+
+// Templates and names reach the page through the same writer: UTF-8,
+// escaped.
+constexpr console_output PAGE_OUTPUT = {text_encoding::utf8, escaped_write, escaped_write};
+
+struct page {
+    std::FILE* out;
+    bool chinese;
+};
+
+void markup(const page& p, std::string_view bytes)
+{
+    write_raw(p.out, bytes);
+}
+
+void text(const page& p, std::string_view t)
+{
+    escaped_write(p.out, t);
+}
+
+void number(const page& p, long long value)
+{
+    number_text n{};
+    write_raw(p.out, decimal(n, value));
+}
+
+const char* words(const page& p, const page_text& t)
+{
+    return p.chinese ? t.chinese : t.english;
+}
+
+const char* words(const page& p, const message_text& t)
+{
+    return in_language(t, p.chinese, text_encoding::utf8);
+}
+
+// A console template without the console's indent, line end and closing
+// colon.
+std::string_view trimmed(std::string_view t)
+{
+    while (!t.empty() && t.front() == ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == '\n' || t.back() == ' '))
+        t.remove_suffix(1);
+    for (const std::string_view colon : {":", "\uff1a"}) {
+        if (t.ends_with(colon))
+            t.remove_suffix(colon.size());
+    }
+    return t;
+}
+
+void say(const page& p, std::string_view template_text,
+         std::initializer_list<template_value> values = {})
+{
+    write_template({PAGE_OUTPUT, p.out}, trimmed(template_text), values);
+}
+
+template_value value(char mark, std::string_view t)
+{
+    return {mark, t, value_form::text};
+}
+
+void name(const page& p, const learner_name& n)
+{
+    write_template({PAGE_OUTPUT, p.out}, "%w", {{'w', n.text(), value_form::name}});
+}
+
+// An element's id: the learner's number and what it is of, never the name.
+void id(const page& p, std::size_t learner, std::string_view what)
+{
+    markup(p, "l");
+    number(p, static_cast<long long>(learner + 1));
+    markup(p, what);
+}
+
+void fact_text(const page& p, const fact& f)
+{
+    number(p, f.left);
+    markup(p, " ");
+    text(p, rule_of(f.kind).sign.utf8);
+    markup(p, " ");
+    number(p, f.right);
+}
+
+void minutes(const page& p, long long tenths)
+{
+    number_text n{};
+    say(p, words(p, PAGE_TEXTS.minutes), {value('n', decimal(n, (tenths + 300) / 600))});
+}
+
+// ---- The page's frame ---------------------------------------------------
+
+// Colours through variables, a dark set where the reader prefers it; each
+// text colour at least 4.5:1 against its background in both.
+constexpr std::string_view STYLE =
+    ":root{color-scheme:light dark;--bg:#fff;--fg:#1b1f24;--muted:#57606a;--line:#d0d7de;"
+    "--panel:#f6f8fa;--link:#0550ae;--good:#1a7f37;--fair:#9a6700;--poor:#cf222e;"
+    "--band:#eaeef2;--m:#1a7f37;--m-fg:#fff;--l:#f2cc60;--l-fg:#1b1f24;--x:#cf222e;"
+    "--x-fg:#fff;--e:#eef1f4;--e-fg:#57606a;"
+    "--c0:#ebedf0;--c1:#9be9a8;--c2:#40c463;--c3:#30a14e;--c4:#216e39}\n"
+    "@media (prefers-color-scheme:dark){:root{--bg:#0d1117;--fg:#e6edf3;--muted:#9ea7b3;"
+    "--line:#30363d;--panel:#161b22;--link:#79c0ff;--good:#3fb950;--fair:#d29922;"
+    "--poor:#ff7b72;--band:#1c2128;--m:#238636;--m-fg:#fff;--l:#bb8009;--l-fg:#0d1117;"
+    "--x:#da3633;--x-fg:#fff;--e:#21262d;--e-fg:#9ea7b3;"
+    "--c0:#161b22;--c1:#0e4429;--c2:#006d32;--c3:#26a641;--c4:#39d353}}\n"
+    "*{box-sizing:border-box}\n"
+    "body{margin:0 auto;max-width:60rem;padding:1rem;background:var(--bg);color:var(--fg);"
+    "font:16px/1.5 system-ui,\"Noto Sans CJK SC\",\"Microsoft YaHei\",sans-serif}\n"
+    "h1{font-size:1.6rem;margin:0}h2{font-size:1.4rem;margin:2rem 0 .75rem;"
+    "border-bottom:2px solid var(--line)}h3{font-size:1.05rem;margin:1.5rem 0 .5rem}\n"
+    "a{color:var(--link)}.muted,summary{color:var(--muted)}\n"
+    ".figures{display:grid;grid-template-columns:repeat(auto-fit,minmax(9rem,1fr));"
+    "gap:.5rem;margin:0}\n"
+    ".figures div{background:var(--panel);border:1px solid var(--line);border-radius:6px;"
+    "padding:.4rem .75rem}.figures dt{color:var(--muted);font-size:.85rem}"
+    ".figures dd{margin:0;font-size:1.3rem;font-weight:600}\n"
+    "figure{margin:1.25rem 0}figcaption{font-weight:600}\n"
+    "svg{display:block;width:100%;max-width:40rem;height:auto}svg.calendar{max-width:17rem}"
+    "svg text{fill:currentColor;font-size:12px}\n"
+    ".axis{stroke:var(--line)}.bar{fill:var(--good)}.band{fill:var(--band)}"
+    ".good{fill:var(--good)}.fair{fill:var(--fair)}.poor{fill:var(--poor)}\n"
+    ".c0{fill:var(--c0)}.c1{fill:var(--c1)}.c2{fill:var(--c2)}.c3{fill:var(--c3)}"
+    ".c4{fill:var(--c4)}\n"
+    ".scroll{overflow-x:auto;max-width:100%}\n"
+    "table{border-collapse:collapse;margin:.25rem 0}th,td{padding:.2rem .6rem;"
+    "text-align:right;border-bottom:1px solid var(--line);white-space:nowrap}"
+    "th:first-child,td:first-child{text-align:left}.overview tbody th{white-space:normal}\n"
+    "table.grid th,table.grid td{width:2rem;height:2rem;padding:0;text-align:center;"
+    "border:2px solid var(--bg)}table.grid td{font-size:1.15rem}"
+    "caption{text-align:left;white-space:nowrap;padding:.25rem 0}\n"
+    "td.m{background:var(--m);color:var(--m-fg)}td.l{background:var(--l);color:var(--l-fg)}"
+    "td.x{background:var(--x);color:var(--x-fg)}td.e{background:var(--e);color:var(--e-fg)}\n"
+    "ul.facts{columns:7rem;padding-left:1.25rem}\n"
+    "@media print{*{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
+    "body{max-width:none;padding:0}.learner{break-before:page}.learner.alone{break-before:auto}"
+    "figure,tr,dl,table.grid,svg{break-inside:avoid}h2,h3{break-after:avoid}"
+    "details{display:none}}\n"
+    "@page{margin:12mm}\n";
+
+void put_head(const page& p, record_day today)
+{
+    markup(p, "<!DOCTYPE html>\n<html lang=\"");
+    markup(p, p.chinese ? "zh-CN" : "en");
+    markup(p, "\">\n<head>\n<meta charset=\"utf-8\">\n"
+              "<meta http-equiv=\"Content-Security-Policy\" "
+              "content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
+              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+              "<title>");
+    date_text d{};
+    text(p, words(p, PAGE_TEXTS.title));
+    markup(p, " ");
+    text(p, date(d, today));
+    markup(p, "</title>\n<style>\n");
+    markup(p, STYLE);
+    markup(p, "</style>\n</head>\n<body>\n<header>\n<h1>");
+    text(p, words(p, PAGE_TEXTS.title));
+    markup(p, "</h1>\n<p class=\"muted\">");
+    say(p, words(p, PAGE_TEXTS.as_of), {value('t', date(d, today))});
+    markup(p, "</p>\n</header>\n<main>\n");
+}
+
+void put_foot(const page& p)
+{
+    markup(p, "</main>\n</body>\n</html>\n");
+}
+
+// A table's heading cell and a row's cells.
+void heading(const page& p, std::string_view words_of_it)
+{
+    markup(p, "<th scope=\"col\">");
+    text(p, trimmed(words_of_it));
+    markup(p, "</th>");
+}
+
+void cell(const page& p, std::string_view t)
+{
+    markup(p, "<td>");
+    text(p, t);
+    markup(p, "</td>");
+}
+
+void number_cell(const page& p, long long value)
+{
+    markup(p, "<td>");
+    number(p, value);
+    markup(p, "</td>");
+}
+
+// ---- The class ----------------------------------------------------------
+
+void put_overview(const page& p, const progress& pr, record_day today)
+{
+    number_text n{};
+    markup(p, "<section class=\"overview\" aria-labelledby=\"class\">\n<h2 id=\"class\">");
+    say(p, words(p, PAGE_TEXTS.class_title),
+        {value('n', decimal(n, static_cast<long long>(pr.learner_count)))});
+    markup(p, "</h2>\n<div class=\"scroll\"><table>\n<thead><tr>");
+    for (const message_text* column :
+         {&REPORT_TEXTS.learner_column, &REPORT_TEXTS.drills_column,
+          &REPORT_TEXTS.last_drill_column, &REPORT_TEXTS.mastered_column,
+          &REPORT_TEXTS.week_change_column, &REPORT_TEXTS.due_column})
+        heading(p, words(p, *column));
+    markup(p, "</tr></thead>\n<tbody>\n");
+    for (std::size_t k = 0; k < pr.learner_count; ++k) {
+        const learner_progress& l = pr.learners[k];
+        const kind_ranges ranges = practised_ranges(l);
+        const mastered_counts counts = count_mastered(pr, k, ranges);
+        date_text last{};
+        number_text change{};
+        markup(p, "<tr><th scope=\"row\"><a href=\"#");
+        id(p, k, "");
+        markup(p, "\">");
+        name(p, l.name);
+        markup(p, "</a></th>");
+        number_cell(p, l.drills);
+        cell(p, date(last, l.last_day));
+        markup(p, "<td>");
+        number(p, counts.now);
+        markup(p, "/");
+        number(p, question_count(ranges));
+        markup(p, "</td>");
+        cell(p, change_text(change, counts.now - counts.week_ago));
+        number_cell(p, due_count({&pr, k, today}, ranges));
+        markup(p, "</tr>\n");
+    }
+    markup(p, "</tbody>\n</table></div>\n</section>\n");
+}
+
+// ---- A learner's figures --------------------------------------------
+
+void figure(const page& p, const page_text& what, std::string_view shown)
+{
+    markup(p, "<div><dt>");
+    text(p, words(p, what));
+    markup(p, "</dt><dd>");
+    text(p, shown);
+    markup(p, "</dd></div>\n");
+}
+
+void put_figures(const page& p, const progress& pr, std::size_t learner, record_day today)
+{
+    const learner_progress& l = pr.learners[learner];
+    const kind_ranges ranges = practised_ranges(l);
+    const mastered_counts counts = count_mastered(pr, learner, ranges);
+    number_text drills{};
+    number_text days{};
+    number_text change{};
+    number_text due{};
+    markup(p, "<dl class=\"figures\">\n");
+    figure(p, PAGE_TEXTS.drills, decimal(drills, l.drills));
+    figure(p, PAGE_TEXTS.days, decimal(days, l.days));
+    markup(p, "<div><dt>");
+    text(p, words(p, PAGE_TEXTS.time));
+    markup(p, "</dt><dd>");
+    minutes(p, l.tenths);
+    markup(p, "</dd></div>\n<div><dt>");
+    text(p, words(p, PAGE_TEXTS.mastered));
+    markup(p, "</dt><dd>");
+    number_text now{};
+    number_text allowed{};
+    say(p, words(p, PAGE_TEXTS.out_of),
+        {value('m', decimal(now, counts.now)), value('n', decimal(allowed, question_count(ranges)))});
+    markup(p, "</dd></div>\n");
+    const std::string_view changed = change_text(change, counts.now - counts.week_ago);
+    figure(p, PAGE_TEXTS.week_change, changed.empty() ? "0" : changed);
+    figure(p, PAGE_TEXTS.due, decimal(due, due_count({&pr, learner, today}, ranges)));
+    markup(p, "</dl>\n");
+}
+
+// ---- Charts -------------------------------------------------------------
+
+// An SVG chart: its frame, and the <title> and <desc> it is read by.
+void open_chart(const page& p, std::size_t learner, std::string_view what, int width,
+                int height, std::string_view title)
+{
+    markup(p, what == "c" ? "<svg class=\"calendar\" role=\"img\" viewBox=\"0 0 "
+                          : "<svg role=\"img\" viewBox=\"0 0 ");
+    number(p, width);
+    markup(p, " ");
+    number(p, height);
+    markup(p, "\" aria-labelledby=\"");
+    id(p, learner, what);
+    markup(p, "-t ");
+    id(p, learner, what);
+    markup(p, "-d\"><title id=\"");
+    id(p, learner, what);
+    markup(p, "-t\">");
+    text(p, trimmed(title));
+    markup(p, "</title><desc id=\"");
+    id(p, learner, what);
+    markup(p, "-d\">");
+}
+
+void rect(const page& p, int x, int y, int width, int height, std::string_view css_class)
+{
+    markup(p, "<rect x=\"");
+    number(p, x);
+    markup(p, "\" y=\"");
+    number(p, y);
+    markup(p, "\" width=\"");
+    number(p, width);
+    markup(p, "\" height=\"");
+    number(p, height);
+    markup(p, "\" class=\"");
+    markup(p, css_class);
+    markup(p, "\">");
+}
+
+void label(const page& p, int x, int y, std::string_view anchor, std::string_view t)
+{
+    markup(p, "<text x=\"");
+    number(p, x);
+    markup(p, "\" y=\"");
+    number(p, y);
+    markup(p, "\" text-anchor=\"");
+    markup(p, anchor);
+    markup(p, "\">");
+    text(p, t);
+    markup(p, "</text>");
+}
+
+void open_figures_table(const page& p, std::initializer_list<std::string_view> columns)
+{
+    markup(p, "<details><summary>");
+    text(p, words(p, PAGE_TEXTS.figures));
+    markup(p, "</summary><div class=\"scroll\"><table><thead><tr>");
+    for (const std::string_view column : columns)
+        heading(p, column);
+    markup(p, "</tr></thead><tbody>\n");
+}
+
+void close_figures_table(const page& p)
+{
+    markup(p, "</tbody></table></div></details>\n");
+}
+
+constexpr int CHART_WIDTH = 640;
+constexpr int CHART_HEIGHT = 200;
+constexpr int CHART_LEFT = 40;
+constexpr int CHART_TOP = 12;
+constexpr int CHART_BOTTOM = 28;
+
+// Facts mastered week by week: a bar a week, every week kept.
+void put_weeks(const page& p, const progress& pr, std::size_t learner)
+{
+    const learner_progress& l = pr.learners[learner];
+    const week_window& w = l.window;
+    if (w.weeks == 0)
+        return;
+    const mastered_counts counts = count_mastered(pr, learner, practised_ranges(l));
+    const auto weeks = static_cast<std::size_t>(w.weeks);
+    const long long most =
+        std::max(1LL, *std::max_element(counts.weeks.begin(), counts.weeks.begin() + weeks));
+    markup(p, "<figure>\n<figcaption>");
+    text(p, trimmed(words(p, REPORT_TEXTS.weeks_title)));
+    markup(p, "</figcaption>\n");
+    open_chart(p, learner, "w", CHART_WIDTH, CHART_HEIGHT, words(p, REPORT_TEXTS.weeks_title));
+    number_text n{};
+    number_text now{};
+    say(p, words(p, PAGE_TEXTS.weeks_desc),
+        {value('n', decimal(n, w.weeks)), value('m', decimal(now, counts.now))});
+    for (std::size_t k = 0; k < weeks; ++k) {
+        date_text monday{};
+        number_text mastered{};
+        markup(p, " ");
+        say(p, words(p, PAGE_TEXTS.week_figure),
+            {value('t', date(monday, w.first_monday + 7 * static_cast<int>(k))),
+             value('n', decimal(mastered, counts.weeks[k]))});
+    }
+    markup(p, "</desc>");
+    const int plot = CHART_HEIGHT - CHART_TOP - CHART_BOTTOM;
+    // A week is at most as wide as a drill's bar in the scores' chart.
+    const int step = std::min((CHART_WIDTH - CHART_LEFT) / static_cast<int>(weeks), 53);
+    const int base = CHART_TOP + plot;
+    markup(p, "<line class=\"axis\" x1=\"40\" y1=\"");
+    number(p, base);
+    markup(p, "\" x2=\"640\" y2=\"");
+    number(p, base);
+    markup(p, "\"/>");
+    number_text top{};
+    label(p, CHART_LEFT - 6, CHART_TOP + 8, "end", decimal(top, most));
+    label(p, CHART_LEFT - 6, base, "end", "0");
+    // A label under every few bars, so that they do not run together.
+    const std::size_t every = (weeks + 7) / 8;
+    for (std::size_t k = 0; k < weeks; ++k) {
+        const int height = static_cast<int>(counts.weeks[k] * plot / most);
+        const int x = CHART_LEFT + static_cast<int>(k) * step;
+        rect(p, x + step / 8, base - height, std::max(1, step * 3 / 4), height, "bar");
+        markup(p, "</rect>");
+        if (k % every == 0 || k + 1 == weeks) {
+            date_text monday{};
+            const std::string_view d = date(monday, w.first_monday + 7 * static_cast<int>(k));
+            label(p, x + step / 2, CHART_HEIGHT - 8, "middle", d.substr(5));
+        }
+    }
+    markup(p, "</svg>\n");
+    open_figures_table(p, {words(p, REPORT_TEXTS.week_column), words(p, REPORT_TEXTS.mastered_column),
+                           words(p, REPORT_TEXTS.change_column), words(p, REPORT_TEXTS.drills_column),
+                           words(p, REPORT_TEXTS.minutes_column)});
+    const bool from_first = w.first_monday == monday_of(l.first_day);
+    for (std::size_t k = 0; k < weeks; ++k) {
+        date_text monday{};
+        number_text change{};
+        const long long before = k > 0 ? counts.weeks[k - 1] : counts.before_weeks;
+        markup(p, "<tr>");
+        cell(p, date(monday, w.first_monday + 7 * static_cast<int>(k)));
+        number_cell(p, counts.weeks[k]);
+        cell(p, k == 0 && from_first ? std::string_view{}
+                                     : change_text(change, counts.weeks[k] - before));
+        number_cell(p, l.weeks[k].drills);
+        number_cell(p, (l.weeks[k].tenths + 300) / 600);
+        markup(p, "</tr>\n");
+    }
+    close_figures_table(p);
+    markup(p, "</figure>\n");
+}
+
+// The verdicts a drill gives, by the least score each takes.
+struct band {
+    int from;
+    std::string_view css_class;
+};
+constexpr std::array<band, 4> BANDS = {{{90, "good"}, {80, "good"}, {70, "fair"}, {60, "fair"}}};
+
+std::string_view verdict_word(int score)
+{
+    return trimmed(std::string_view(verdict_for(score)).substr(1));
+}
+
+std::string_view score_class(int score)
+{
+    return score >= 90 ? "good" : score >= 60 ? "fair" : "poor";
+}
+
+// The last drills' scores, the verdicts' bands behind them.
+void put_scores(const page& p, const learner_progress& l, std::size_t learner)
+{
+    std::array<scored_drill, LAST_SCORES> scores{};
+    const std::size_t count = last_scores(l, scores);
+    markup(p, "<figure>\n<figcaption>");
+    text(p, trimmed(words(p, REPORT_TEXTS.last_drills)));
+    markup(p, "</figcaption>\n");
+    open_chart(p, learner, "s", CHART_WIDTH, CHART_HEIGHT, words(p, REPORT_TEXTS.last_drills));
+    number_text n{};
+    number_text best{};
+    say(p, words(p, PAGE_TEXTS.scores_desc),
+        {value('n', decimal(n, static_cast<long long>(count))), value('b', decimal(best, l.best))});
+    for (std::size_t k = 0; k < count; ++k) {
+        date_text d{};
+        number_text score{};
+        markup(p, " ");
+        say(p, words(p, PAGE_TEXTS.score_figure),
+            {value('t', date(d, scores[k].day)), value('n', decimal(score, scores[k].score))});
+    }
+    markup(p, "</desc>");
+    const int plot = CHART_HEIGHT - CHART_TOP - CHART_BOTTOM;
+    const int base = CHART_TOP + plot;
+    const auto y_of = [&](int score) { return base - score * plot / 100; };
+    // Each verdict's band, to the next one up (SMART to 100).
+    for (std::size_t b = 0; b < BANDS.size(); ++b) {
+        const int to = b == 0 ? 100 : BANDS[b - 1].from;
+        if (b % 2 == 0) {
+            rect(p, CHART_LEFT, y_of(to), CHART_WIDTH - CHART_LEFT - 70,
+                 y_of(BANDS[b].from) - y_of(to), "band");
+            markup(p, "</rect>");
+        }
+        label(p, CHART_WIDTH - 4, y_of(BANDS[b].from) - 2, "end", verdict_word(BANDS[b].from));
+    }
+    markup(p, "<line class=\"axis\" x1=\"40\" y1=\"");
+    number(p, base);
+    markup(p, "\" x2=\"570\" y2=\"");
+    number(p, base);
+    markup(p, "\"/>");
+    label(p, CHART_LEFT - 6, y_of(100) + 8, "end", "100");
+    label(p, CHART_LEFT - 6, base, "end", "0");
+    const int step = (CHART_WIDTH - CHART_LEFT - 70) / static_cast<int>(LAST_SCORES);
+    for (std::size_t k = 0; k < count; ++k) {
+        const int x = CHART_LEFT + static_cast<int>(k) * step;
+        const int score = scores[k].score;
+        rect(p, x + step / 6, y_of(score), step * 2 / 3, base - y_of(score), score_class(score));
+        markup(p, "</rect>");
+        number_text s{};
+        label(p, x + step / 2, y_of(score) - 3, "middle", decimal(s, score));
+        date_text d{};
+        label(p, x + step / 2, CHART_HEIGHT - 8, "middle", date(d, scores[k].day).substr(5));
+    }
+    markup(p, "</svg>\n");
+    open_figures_table(p, {words(p, PAGE_TEXTS.date_column), words(p, PAGE_TEXTS.score_column),
+                           words(p, PAGE_TEXTS.verdict_column)});
+    for (std::size_t k = 0; k < count; ++k) {
+        date_text d{};
+        markup(p, "<tr>");
+        cell(p, date(d, scores[k].day));
+        number_cell(p, scores[k].score);
+        cell(p, verdict_word(scores[k].score));
+        markup(p, "</tr>\n");
+    }
+    close_figures_table(p);
+    markup(p, "</figure>\n");
+}
+
+// How dark a day's square is, by the minutes practised on it.
+std::string_view shade_of(long long tenths)
+{
+    const long long whole = (tenths + 300) / 600;
+    if (tenths <= 0)
+        return "c0";
+    return whole < 5 ? "c1" : whole < 10 ? "c2" : whole < 20 ? "c3" : "c4";
+}
+
+// The weekday's short name, from the seven of PAGE_TEXTS.weekdays.
+std::string_view weekday(const page& p, int day)
+{
+    std::string_view all = words(p, PAGE_TEXTS.weekdays);
+    for (int k = 0; k < day; ++k)
+        all.remove_prefix(all.find(' ') + 1);
+    return all.substr(0, all.find(' '));
+}
+
+constexpr int SQUARE = 14;
+constexpr int SQUARE_STEP = 17;
+constexpr int CALENDAR_LEFT = 34;
+
+// The last twelve weeks, a square a day, as contribution calendars are.
+void put_calendar(const page& p, const learner_progress& l, std::size_t learner,
+                  record_day today)
+{
+    const record_day first = calendar_first_day(today);
+    long long days = 0;
+    long long tenths = 0;
+    for (const long long t : l.calendar) {
+        days += t > 0 ? 1 : 0;
+        tenths += t;
+    }
+    markup(p, "<figure>\n<figcaption>");
+    text(p, words(p, PAGE_TEXTS.calendar));
+    markup(p, "</figcaption>\n");
+    const int width = CALENDAR_LEFT + CALENDAR_WEEKS * SQUARE_STEP + 4;
+    const int height = 7 * SQUARE_STEP + 30;
+    open_chart(p, learner, "c", width, height, words(p, PAGE_TEXTS.calendar));
+    number_text n{};
+    number_text d{};
+    number_text m{};
+    say(p, words(p, PAGE_TEXTS.calendar_desc),
+        {value('n', decimal(n, days)), value('d', decimal(d, CALENDAR_DAYS)),
+         value('m', decimal(m, (tenths + 300) / 600))});
+    markup(p, "</desc>");
+    for (int day = 0; day < 7; day += 2)
+        label(p, CALENDAR_LEFT - 6, day * SQUARE_STEP + SQUARE - 2, "end", weekday(p, day));
+    for (int k = 0; k < CALENDAR_DAYS; ++k) {
+        if (first + k > today)
+            break;
+        const auto t = l.calendar[static_cast<std::size_t>(k)];
+        rect(p, CALENDAR_LEFT + k / 7 * SQUARE_STEP, k % 7 * SQUARE_STEP, SQUARE, SQUARE,
+             shade_of(t));
+        date_text on{};
+        markup(p, "<title>");
+        text(p, date(on, first + k));
+        markup(p, ": ");
+        minutes(p, t);
+        markup(p, "</title></rect>");
+    }
+    // Less to more.
+    const int legend = 7 * SQUARE_STEP + 12;
+    label(p, CALENDAR_LEFT, legend + 10, "start", words(p, PAGE_TEXTS.less));
+    constexpr std::array<std::string_view, 5> SHADES = {"c0", "c1", "c2", "c3", "c4"};
+    for (std::size_t k = 0; k < SHADES.size(); ++k) {
+        rect(p, CALENDAR_LEFT + 34 + static_cast<int>(k) * SQUARE_STEP, legend, SQUARE, SQUARE,
+             SHADES[k]);
+        markup(p, "</rect>");
+    }
+    label(p, CALENDAR_LEFT + 40 + 5 * SQUARE_STEP, legend + 10, "start", words(p, PAGE_TEXTS.more));
+    markup(p, "</svg>\n");
+    open_figures_table(p, {words(p, PAGE_TEXTS.week_column), weekday(p, 0), weekday(p, 1),
+                           weekday(p, 2), weekday(p, 3), weekday(p, 4), weekday(p, 5),
+                           weekday(p, 6)});
+    for (int week = 0; week < CALENDAR_WEEKS; ++week) {
+        date_text monday{};
+        markup(p, "<tr>");
+        cell(p, date(monday, first + 7 * week));
+        for (int day = 0; day < 7; ++day) {
+            const int k = week * 7 + day;
+            if (first + k > today) {
+                cell(p, {});
+                continue;
+            }
+            number_cell(p, (l.calendar[static_cast<std::size_t>(k)] + 300) / 600);
+        }
+        markup(p, "</tr>\n");
+    }
+    close_figures_table(p);
+    markup(p, "</figure>\n");
+}
+
+// ---- Facts ----------------------------------------------------------------
+
+// By fact_state: missed, new, learning, mastered.
+constexpr std::array<std::string_view, 4> STATE_CLASSES = {"x", "e", "l", "m"};
+
+void put_states(const page& p, const progress& pr, std::size_t learner)
+{
+    const learner_progress& l = pr.learners[learner];
+    const kind_ranges ranges = practised_ranges(l);
+    const state_counts counts = count_states(pr, learner, ranges);
+    std::array<number_text, 4> n{};
+    const auto of = [&](fact_state s) {
+        const auto k = static_cast<std::size_t>(s);
+        return value(std::array<char, 4>{'x', 'e', 'l', 'm'}[k], decimal(n[k], counts.by_state[k]));
+    };
+    markup(p, "<h3>");
+    text(p, words(p, PAGE_TEXTS.facts));
+    markup(p, "</h3>\n<p>");
+    number_text allowed{};
+    say(p, words(p, REPORT_TEXTS.allowed), {value('n', decimal(allowed, question_count(ranges)))});
+    markup(p, "<br>");
+    say(p, words(p, REPORT_TEXTS.states),
+        {of(fact_state::mastered), of(fact_state::learning), of(fact_state::missed),
+         of(fact_state::new_fact)});
+    if (const int limit = fluent_tenths_of(l); limit > FLUENT_TENTHS) {
+        tenths_text time{};
+        markup(p, "<br>");
+        say(p, words(p, REPORT_TEXTS.own_pace), {value('v', tenths_decimal(time, limit))});
+    }
+    markup(p, "</p>\n");
+}
+
+void put_grid(const page& p, const progress& pr, std::size_t learner)
+{
+    const learner_progress& l = pr.learners[learner];
+    if (!l.multiplied)
+        return;
+    const int size = grid_size(l);
+    const auto mark = [](fact_state s) { return UTF8_MARKS[static_cast<std::size_t>(s)]; };
+    markup(p, "<div class=\"scroll\"><table class=\"grid\">\n<caption>");
+    say(p, words(p, REPORT_TEXTS.grid_title),
+        {value('m', mark(fact_state::mastered)), value('l', mark(fact_state::learning)),
+         value('x', mark(fact_state::missed)), value('e', mark(fact_state::new_fact))});
+    markup(p, "</caption>\n<thead><tr><th scope=\"col\">");
+    text(p, rule_of(op_kind::multiplication).sign.utf8);
+    markup(p, "</th>");
+    for (int right = 0; right <= size; ++right) {
+        markup(p, "<th scope=\"col\">");
+        number(p, right);
+        markup(p, "</th>");
+    }
+    markup(p, "</tr></thead>\n<tbody>\n");
+    for (int left = 0; left <= size; ++left) {
+        markup(p, "<tr><th scope=\"row\">");
+        number(p, left);
+        markup(p, "</th>");
+        for (int right = 0; right <= size; ++right) {
+            const fact f{left, op_kind::multiplication, right};
+            const auto s = static_cast<std::size_t>(state_of(history_of(pr, learner, f)));
+            markup(p, "<td class=\"");
+            markup(p, STATE_CLASSES[s]);
+            markup(p, "\" title=\"");
+            fact_text(p, f);
+            markup(p, "\">");
+            markup(p, UTF8_MARKS[s]);
+            markup(p, "</td>");
+        }
+        markup(p, "</tr>\n");
+    }
+    markup(p, "</tbody>\n</table></div>\n");
+}
+
+constexpr std::size_t DUE_LISTED = 100;
+
+void put_due(const page& p, const progress& pr, std::size_t learner, record_day today)
+{
+    std::array<const fact_slot*, DUE_LISTED> top{};
+    std::size_t listed = 0;
+    const long long due =
+        facts_due(pr, learner, today, practised_ranges(pr.learners[learner]), top, listed);
+    number_text n{};
+    markup(p, "<h3>");
+    say(p, words(p, PAGE_TEXTS.due_list), {value('n', decimal(n, due))});
+    markup(p, "</h3>\n");
+    if (due == 0) {
+        markup(p, "<p>");
+        text(p, words(p, PAGE_TEXTS.due_none));
+        markup(p, "</p>\n");
+        return;
+    }
+    markup(p, "<ul class=\"facts\">\n");
+    for (std::size_t k = 0; k < listed; ++k) {
+        markup(p, "<li>");
+        fact_text(p, top[k]->key);
+        markup(p, "</li>\n");
+    }
+    markup(p, "</ul>\n");
+    if (due > static_cast<long long>(listed)) {
+        number_text more{};
+        markup(p, "<p>");
+        say(p, words(p, PAGE_TEXTS.due_more),
+            {value('n', decimal(more, due - static_cast<long long>(listed)))});
+        markup(p, "</p>\n");
+    }
+}
+
+void put_missed(const page& p, const progress& pr, std::size_t learner)
+{
+    std::array<const fact_slot*, MOST_MISSED> top{};
+    const std::size_t count = most_missed(pr, learner, top);
+    markup(p, "<h3>");
+    text(p, words(p, PAGE_TEXTS.missed));
+    markup(p, "</h3>\n");
+    if (count == 0) {
+        markup(p, "<p>");
+        text(p, words(p, PAGE_TEXTS.missed_none));
+        markup(p, "</p>\n");
+        return;
+    }
+    markup(p, "<ol>\n");
+    for (std::size_t k = 0; k < count; ++k) {
+        const int missed = top[k]->history.missed;
+        number_text times{};
+        markup(p, "<li>");
+        fact_text(p, top[k]->key);
+        markup(p, " \u2014 ");
+        say(p, words(p, missed == 1 ? REPORT_TEXTS.missed_once : REPORT_TEXTS.missed_times),
+            {value('n', decimal(times, missed))});
+        markup(p, "</li>\n");
+    }
+    markup(p, "</ol>\n");
+}
+
+void put_kinds(const page& p, const learner_progress& l)
+{
+    markup(p, "<h3>");
+    text(p, words(p, PAGE_TEXTS.kinds));
+    markup(p, "</h3>\n<div class=\"scroll\"><table><thead><tr>");
+    for (const message_text* column : {&REPORT_TEXTS.kind_column, &REPORT_TEXTS.asked_column,
+                                       &REPORT_TEXTS.right_column, &REPORT_TEXTS.median_column})
+        heading(p, words(p, *column));
+    markup(p, "</tr></thead><tbody>\n");
+    for (std::size_t k = 0; k < OP_KIND_COUNT; ++k) {
+        const kind_progress& kind = l.kinds[k];
+        if (kind.asked == 0)
+            continue;
+        markup(p, "<tr>");
+        cell(p, words(p, KINDS[k].name));
+        number_cell(p, kind.asked);
+        markup(p, "<td>");
+        number(p, (kind.right_at_once * 100 + kind.asked / 2) / kind.asked);
+        markup(p, "%</td><td>");
+        const int median = median_tenths(kind);
+        if (median < 0) {
+            markup(p, "-");
+        } else {
+            tenths_text time{};
+            say(p, words(p, REPORT_TEXTS.seconds), {value('v', tenths_decimal(time, median))});
+        }
+        markup(p, "</td></tr>\n");
+    }
+    markup(p, "</tbody></table></div>\n");
+}
+
+void put_learner(const page& p, const progress& pr, std::size_t learner, record_day today,
+                 bool alone)
+{
+    const learner_progress& l = pr.learners[learner];
+    markup(p, alone ? "<section class=\"learner alone\" id=\"" : "<section class=\"learner\" id=\"");
+    id(p, learner, "");
+    markup(p, "\" aria-labelledby=\"");
+    id(p, learner, "-name");
+    markup(p, "\">\n<h2 id=\"");
+    id(p, learner, "-name");
+    markup(p, "\">");
+    name(p, l.name);
+    markup(p, "</h2>\n");
+    put_figures(p, pr, learner, today);
+    put_weeks(p, pr, learner);
+    put_scores(p, l, learner);
+    put_calendar(p, l, learner, today);
+    put_states(p, pr, learner);
+    put_grid(p, pr, learner);
+    put_due(p, pr, learner, today);
+    put_missed(p, pr, learner);
+    put_kinds(p, l);
+    markup(p, "</section>\n");
+}
+
+void put_message(const page& p, std::string_view template_text,
+                 std::initializer_list<template_value> values)
+{
+    markup(p, "<p>");
+    say(p, template_text, values);
+    markup(p, "</p>\n");
+}
+
+}  // namespace
+
+bool write_page(const progress& pr, const learner_name* learner, bool chinese,
+                record_day today, std::FILE* out, long long all_damaged)
+{
+    const page p{out, chinese};
+    put_head(p, today);
+    if (all_damaged > 0) {
+        number_text n{};
+        put_message(p, words(p, REPORT_TEXTS.only_damaged), {value('n', decimal(n, all_damaged))});
+    } else if (learner != nullptr) {
+        const learner_progress* found = find_learner(pr, learner->text());
+        if (found != nullptr)
+            put_learner(p, pr, static_cast<std::size_t>(found - pr.learners), today, true);
+        else
+            put_message(p, words(p, REPORT_TEXTS.no_drills),
+                        {{'w', learner->text(), value_form::name}});
+    } else if (pr.learner_count == 0) {
+        put_message(p, words(p, REPORT_TEXTS.empty_record), {});
+    } else {
+        if (pr.learner_count > 1)
+            put_overview(p, pr, today);
+        for (std::size_t k = 0; k < pr.learner_count; ++k)
+            put_learner(p, pr, k, today, pr.learner_count == 1);
+    }
+    put_foot(p);
+    return std::ferror(out) == 0;
+}

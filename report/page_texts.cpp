@@ -14,8 +14,10 @@ constexpr page_texts PAGE_TEXTS = {
     {"The figures", "具体数字"},
     {"Facts mastered at the end of each of %n weeks; %m now.",
      "%n 周里每周结束时已掌握的题；现在 %m 道。"},
+    {"Week of %t: %n.", "%t 那周：%n 道。"},
     {"Scores of the last %n drills, out of 100; the best %b.",
      "最近 %n 次练习的得分（满分 100）；最高 %b。"},
+    {"%t: %n.", "%t：%n 分。"},
     {"Practice, the last twelve weeks", "最近十二周的练习"},
     {"Practised on %n of the last %d days, %m minutes in all.",
      "最近 %d 天里练习了 %n 天，一共 %m 分钟。"},
@@ -31,6 +33,7 @@ constexpr page_texts PAGE_TEXTS = {
     {"and %n more", "还有 %n 道"},
     {"Nothing is due today.", "今天没有要复习的题。"},
     {"Missed most often", "最常答错的题"},
+    {"None: nothing was missed.", "没有：一道也没答错过。"},
     {"Kinds of sum", "题型"},
     {"%n learners", "%n 个孩子"},
 };

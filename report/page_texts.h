@@ -22,7 +22,9 @@ struct page_texts {
     page_text due;
     page_text figures;         // what a chart's table is called
     page_text weeks_desc;      // %n weeks, %m mastered now
+    page_text week_figure;     // %t its Monday, %n mastered
     page_text scores_desc;     // %n drills, %b the best
+    page_text score_figure;    // %t its day, %n its score
     page_text calendar;
     page_text calendar_desc;   // %n days of %d, %m minutes
     page_text less;
@@ -37,6 +39,7 @@ struct page_texts {
     page_text due_more;        // %n: how many more
     page_text due_none;
     page_text missed;
+    page_text missed_none;
     page_text kinds;
     page_text class_title;     // %n learners
 };

@@ -146,7 +146,7 @@ const std::vector<parse_case> DRILLS = {
 const std::vector<parse_case> ANSWERS = {
     {{"-h"}, HELP},
     {{"--help"}, HELP},
-    {{"--h"}, HELP},
+    {{"--he"}, HELP},
     {{"--hel"}, HELP},
     {{"--version"}, VERSION},
     {{"--v"}, VERSION},
@@ -320,7 +320,16 @@ const std::vector<parse_case> BAD_LEARNERS = {
     {{"--record", "class.csv"}, wrong(record_needs_learner, "--record", "class.csv")},
     {{"--record=class.csv", "-r", "10"},
      wrong(record_needs_learner, "--record", "class.csv")},
+    // The page is the report's.
+    {{"--html", "page.html"}, wrong(html_needs_report, "--html", "page.html")},
+    {{"-l", "Ming", "--html=-"}, wrong(html_needs_report, "--html", "-")},
+    {{"--report", "--html"}, wrong(needs_value, "--html", "")},
+    {{"--report", "--html="}, wrong(needs_value, "--html", "")},
+    {{"--report", "--html=a", "--html=b"}, wrong(given_twice, "--html", "b")},
+    // --help or --html?
+    {{"--h"}, wrong(unknown_option, "", "--h")},
 };
+
 
 void expect_readings(const std::vector<parse_case>& cases,
                      text_encoding encoding = text_encoding::gbk)
@@ -336,6 +345,21 @@ void expect_readings(const std::vector<parse_case>& cases,
 TEST(ParseCommandLine, DrillsWithTheirSettings) { expect_readings(DRILLS); }
 
 TEST(ParseCommandLine, HelpAndVersionAnswerAtOnce) { expect_readings(ANSWERS); }
+
+// The report, and its page.
+TEST(ParseCommandLine, TheReportAndItsPage)
+{
+    command_line report = drill(50);
+    report.action = program_action::report;
+    command_line page = report;
+    page.html = "progress.html";
+    command_line out = report;
+    out.html = "-";
+    expect_readings({{{"--report"}, report},
+                     {{"--report", "--html", "progress.html"}, page},
+                     {{"--html=progress.html", "--report"}, page},
+                     {{"--report", "--htm", "-"}, out}});
+}
 
 TEST(ParseCommandLine, UsageErrorsNameTheFirstMistake)
 {
