@@ -133,9 +133,14 @@ void fact_text(const page& p, const fact& f)
     number(p, f.right);
 }
 
+// A time practised: to the nearest minute, or in seconds under one.
 void minutes(const page& p, long long tenths)
 {
     number_text n{};
+    if (tenths > 0 && tenths < 595) {
+        say(p, words(p, REPORT_TEXTS.seconds), {value('v', decimal(n, (tenths + 5) / 10))});
+        return;
+    }
     say(p, words(p, PAGE_TEXTS.minutes), {value('n', decimal(n, (tenths + 300) / 600))});
 }
 
@@ -754,7 +759,7 @@ void put_missed(const page& p, const progress& pr, std::size_t learner)
     std::array<const fact_slot*, MOST_MISSED> top{};
     const std::size_t count = most_missed(pr, learner, top);
     markup(p, "<h3>");
-    text(p, words(p, PAGE_TEXTS.missed));
+    text(p, trimmed(words(p, REPORT_TEXTS.missed_most)));
     markup(p, "</h3>\n");
     if (count == 0) {
         markup(p, "<p>");

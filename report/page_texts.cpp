@@ -32,7 +32,6 @@ constexpr page_texts PAGE_TEXTS = {
     {"Due for practice today: %n", "今天该复习：%n 道"},
     {"and %n more", "还有 %n 道"},
     {"Nothing is due today.", "今天没有要复习的题。"},
-    {"Missed most often", "最常答错的题"},
     {"None: nothing was missed.", "没有：一道也没答错过。"},
     {"Kinds of sum", "题型"},
     {"%n learners", "%n 个孩子"},

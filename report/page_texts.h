@@ -38,7 +38,6 @@ struct page_texts {
     page_text due_list;        // %n: how many
     page_text due_more;        // %n: how many more
     page_text due_none;
-    page_text missed;
     page_text missed_none;
     page_text kinds;
     page_text class_title;     // %n learners

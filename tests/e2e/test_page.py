@@ -1,0 +1,329 @@
+"""The report as a page, --report --html FILE: one self-contained HTML file,
+checked as a parser and as a browser meet it. Written whole and private,
+its folder required, the record never written; valid HTML5 with nothing to
+fetch and nothing to run, whatever a learner is called; then, in headless
+Chromium (skipped, saying so, where it or its driver is missing): loaded
+from a file: URL with no request and no console error, no wider than the
+window at 360 and 1280 pixels, its text contrast at least WCAG AA in the
+light and the dark scheme, and printed to PDF on A4 and Letter with each
+learner's name at the top of a page."""
+
+import base64
+import os
+import re
+import shutil
+import stat
+import subprocess
+import tempfile
+import unittest
+
+from drill_session import EMULATOR
+from test_report import (FLUENT, FOUR_WEEKS, SAMPLE, ReportTest, day, drill_lines, drills_of,
+                         read, record_of, write)
+
+try:
+    import html5lib
+except ImportError:  # the tests say so where they need it
+    html5lib = None
+
+# Learners a class record may hold, whose names are text on the page.
+HOSTILE_NAMES = ["<script>alert(1)</script>", '"><img src=x onerror=alert(1)>',
+                 "Tom & Jerry's"]
+
+
+def class_record(names=("Ann", "Bo", "Cy")):
+    """Kai's four weeks under each name, the first with a slow fact too."""
+    lines = []
+    for k, name in enumerate(names):
+        histories = dict(FOUR_WEEKS)
+        if k == 0:
+            histories["3 × 3"] = [(20 + d, 10, 9.0) for d in range(3)]
+        lines += drills_of(name, 5, "x", histories)
+        lines += drill_lines(name, 20, "+-", day(23), [("12 + 7", 10, FLUENT), ("20 - 9", 0, 8.0)])
+    return record_of(lines)
+
+
+def elements_of(page):
+    """The tag names of every element of page, parsed as a browser does."""
+    document = html5lib.parse(page, namespaceHTMLElements=False)
+    return [element.tag for element in document.iter() if isinstance(element.tag, str)]
+
+
+class PageTest(ReportTest):
+    def page(self, data, args=(), lang="C.UTF-8", name="page.html"):
+        """The page of a record holding data, written to a file of the
+        test's; its bytes."""
+        path = self.path(name)
+        status, out, err = self.report(
+            ["--report", "--record", self.record(data), "--html", path, *args], lang=lang)
+        self.assertEqual((status, out, err), (0, b"", b""))
+        return read(path)
+
+
+@unittest.skipIf(html5lib is None, "python3-html5lib is not installed")
+class WhatThePageHolds(PageTest):
+    def test_valid_self_contained_and_in_the_users_language(self):
+        for lang, html_lang in (("C.UTF-8", "en"), ("zh_CN.UTF-8", "zh-CN"), ("C", "en"),
+                                ("zh_CN.GBK", "zh-CN")):
+            with self.subTest(lang=lang):
+                page = self.page(read(SAMPLE), lang=lang)
+                self.assertTrue(page.startswith(b"<!DOCTYPE html>\n"))
+                html5lib.HTMLParser(strict=True).parse(page)  # raises on any fault
+                text = page.decode("utf-8")  # UTF-8 whatever the console's
+                self.assertIn(f'<html lang="{html_lang}">', text)
+                self.assertIn('<meta charset="utf-8">', text)
+                self.assertIn("content=\"default-src 'none'; style-src 'unsafe-inline'\"", text)
+                # Nothing to fetch and nothing to run: no URL but the page's
+                # own fragments.
+                self.assertNotIn("<script", text)
+                self.assertEqual(re.findall(r"\b(?:src|srcset|action|data)=", text), [])
+                self.assertEqual([h for h in re.findall(r'href="([^"]*)"', text)
+                                  if not h.startswith("#")], [])
+                self.assertIsNone(re.search(r"url\(|@import|https?:|file:|//[a-z]", text))
+
+    def test_in_chinese_the_consoles_words(self):
+        text = self.page(read(SAMPLE), lang="zh_CN.UTF-8").decode()
+        for words in ("学习进度报告", "每周结束时已掌握的题", "最近的练习", "最常答错的题",
+                      "题型", "乘法表", "2 个孩子"):
+            self.assertIn(words, text)
+
+    def test_every_name_is_text_and_creates_no_element(self):
+        plain = self.page(class_record(["Ann", "Bo", "Cy"]))
+        page = self.page(class_record(HOSTILE_NAMES), name="hostile.html")
+        html5lib.HTMLParser(strict=True).parse(page)
+        self.assertEqual(elements_of(page), elements_of(plain))
+        text = page.decode()
+        self.assertIn("&lt;script&gt;alert(1)&lt;/script&gt;", text)
+        self.assertIn("&quot;&gt;&lt;img src=x onerror=alert(1)&gt;", text)
+        self.assertIn("Tom &amp; Jerry&#39;s", text)
+        self.assertNotIn("<img", text)
+
+    def test_the_class_links_to_each_learner(self):
+        text = self.page(class_record()).decode()
+        for k, name in enumerate(("Ann", "Bo", "Cy"), 1):
+            self.assertIn(f'<a href="#l{k}">{name}</a>', text)
+            self.assertIn(f'<section class="learner" id="l{k}"', text)
+        one = self.page(class_record(), ["-l", "Bo"], name="bo.html").decode()
+        self.assertNotIn('class="overview"', one)
+        # The record read for Bo alone: Bo is its one learner.
+        self.assertIn('<section class="learner alone" id="l1"', one)
+
+    def test_each_chart_says_its_figures(self):
+        text = self.page(class_record(["Kai"])).decode()
+        # The weeks worked out by hand for the console's report.
+        self.assertIn("Facts mastered at the end of each of 4 weeks; 5 now. "
+                      "Week of 2026-11-30: 2. Week of 2026-12-07: 3. "
+                      "Week of 2026-12-14: 3. Week of 2026-12-21: 5.", text)
+        self.assertEqual(text.count('<svg class="calendar" role="img"'), 1)
+        self.assertEqual(text.count('<svg role="img"'), 2)
+        self.assertEqual(text.count("<details>"), 3)
+        # Every day of the calendar up to today, none after it.
+        days = re.findall(r"<title>(2026-\d\d-\d\d): ([^<]*)</title>", text)
+        self.assertEqual((len(days), days[0][0], days[-1][0]), (84 - 3, "2026-10-05", "2026-12-24"))
+        # A day's time: under a minute in seconds, as recorded.
+        self.assertIn(("2026-12-01", "2 min"), days)
+        self.assertIn(("2026-12-02", "5 s"), days)
+        self.assertIn(("2026-12-08", "54 s"), days)
+        self.assertIn(("2026-12-24", "0 min"), days)
+
+    def test_a_learner_part_stays_small_however_many_rows(self):
+        # A year of a learner's drills of all four kinds at -r 50: the
+        # most a page holds of one learner.
+        lines = []
+        for d in range(365):
+            asked = [(f"{d % 40 + k} + {k}", 10 if k % 3 else 0, 3.0) for k in range(10)]
+            lines += drill_lines("Li", 50, "+-x/", day(-341 + d), asked)
+        lines += drill_lines("Li", 12, "x", day(24), [(f"{k} × {k}", 0, 9.0) for k in range(10)])
+        page = self.page(record_of(lines))
+        self.assertLess(len(page), 60_000)
+        self.assertIn(b"26 weeks", page)
+
+
+class WrittenSafely(PageTest):
+    def test_a_new_page_is_private_and_an_old_one_keeps_its_mode(self):
+        path = self.path("page.html")
+        self.page(read(SAMPLE))
+        self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o600)
+        os.chmod(path, 0o644)
+        self.page(read(SAMPLE))
+        self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o644)
+        # Nothing else left in the folder, the record as it was.
+        self.assertEqual(sorted(os.listdir(self.root)), ["home", "page.html", "record.csv"])
+        self.assertEqual(read(self.path("record.csv")), read(SAMPLE))
+
+    def test_to_standard_output_with_a_dash(self):
+        status, out, err = self.report(["--report", "--record", SAMPLE, "--html", "-"],
+                                       lang="C.UTF-8")
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out, self.page(read(SAMPLE)))
+
+    def test_no_folder_is_one_line_and_nothing_made(self):
+        for lang, said in (("C", b"drill_fixed: cannot write the page: there is no folder '"),
+                           ("zh_CN.UTF-8", "drill_fixed：无法写网页：文件夹“".encode())):
+            with self.subTest(lang=lang):
+                missing = self.path("gone", "deeper")
+                status, out, err = self.report(
+                    ["--report", "--record", SAMPLE, "--html", os.path.join(missing, "p.html")],
+                    lang=lang)
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err, said + missing.encode() +
+                                 ("”不存在\n".encode() if lang != "C" else b"'\n"))
+                self.assertFalse(os.path.exists(self.path("gone")))
+
+    def test_a_folder_it_may_not_write_to_leaves_the_old_page(self):
+        if os.geteuid() == 0 and not shutil.which("setpriv"):
+            self.skipTest("root, and no setpriv to drop its override")
+        from test_report import as_a_user
+        wrapper = as_a_user()
+        if wrapper is None:
+            self.skipTest("cannot run as a user here")
+        folder = self.path("shared")
+        os.mkdir(folder)
+        page = os.path.join(folder, "page.html")
+        write(page, b"the page before")
+        os.chmod(folder, 0o555)
+        self.addCleanup(os.chmod, folder, 0o755)
+        status, out, err = self.report(["--report", "--record", SAMPLE, "--html", page],
+                                       wrapper=wrapper)
+        self.assertEqual((status, out), (1, b""))
+        self.assertTrue(err.startswith(b"drill_fixed: cannot write the page '"), err)
+        self.assertEqual(err.count(b"\n"), 1)
+        self.assertEqual(read(page), b"the page before")
+        self.assertEqual(os.listdir(folder), ["page.html"])
+
+    def test_a_record_that_cannot_be_read_makes_no_page(self):
+        path = self.path("page.html")
+        status, _, err = self.report(["--report", "--record", self.path("none.csv"),
+                                      "--html", path])
+        self.assertEqual(status, 1)
+        self.assertEqual(err.count(b"\n"), 1)
+        self.assertFalse(os.path.exists(path))
+
+    def test_html_needs_report(self):
+        status, out, err = self.report(["--html", "page.html"])
+        self.assertEqual((status, out), (2, b""))
+        self.assertTrue(err.startswith(
+            b"drill_fixed: option '--html' writes the report as a page, and needs --report\n"),
+            err)
+
+
+def chromium_driver():
+    """A headless Chromium through its WebDriver, or the reason there is none."""
+    if EMULATOR:
+        return None, "the programs run under emulation; the native run checks the page"
+    try:
+        from selenium import webdriver
+        from selenium.webdriver.chrome.service import Service
+    except ImportError:
+        return None, "python3-selenium is not installed"
+    browser = shutil.which("chromium")
+    driver = shutil.which("chromedriver")
+    if not browser or not driver:
+        return None, "chromium and chromium-driver are not installed"
+    options = webdriver.ChromeOptions()
+    options.binary_location = browser
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", "--force-device-scale-factor=1"):
+        options.add_argument(argument)
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return webdriver.Chrome(service=Service(driver), options=options), None
+
+
+# For each element with text of its own (or an SVG text), the contrast of
+# its colour against the background it is drawn on, as WCAG works it out.
+CONTRAST_SCRIPT = r"""
+function rgb(s) { const m = s.match(/[\d.]+/g).map(Number); return m.length > 3 ? m : [...m, 1]; }
+function lum(c) { const [r, g, b] = c.slice(0, 3).map(v => { v /= 255;
+  return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4); });
+  return 0.2126 * r + 0.7152 * g + 0.0722 * b; }
+function background(el) {
+  for (let e = el; e; e = e.parentElement) {
+    if (e instanceof SVGElement) continue;
+    const c = rgb(getComputedStyle(e).backgroundColor); if (c[3] > 0) return c; }
+  return rgb(getComputedStyle(document.documentElement).backgroundColor); }
+const faults = [];
+for (const el of document.querySelectorAll('body *')) {
+  const own = [...el.childNodes].some(n => n.nodeType === 3 && n.textContent.trim());
+  if (!own || el.closest('title, desc, style, details:not([open]) > div')) continue;
+  const style = getComputedStyle(el);
+  if (style.display === 'none' || style.visibility === 'hidden') continue;
+  const fg = rgb(el instanceof SVGElement ? style.fill : style.color);
+  const bg = background(el);
+  const [a, b] = [lum(fg), lum(bg)].sort((x, y) => y - x);
+  const ratio = (a + 0.05) / (b + 0.05);
+  if (ratio < 4.5) faults.push(el.tagName + ' "' + el.textContent.trim().slice(0, 30) + '" ' +
+                               ratio.toFixed(2));
+}
+return faults;
+"""
+
+
+class InABrowser(PageTest):
+    @classmethod
+    def setUpClass(cls):
+        cls.driver, reason = chromium_driver()
+        if cls.driver is None:
+            raise unittest.SkipTest(reason)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+
+    def open(self, data, width=1280, scheme="light", lang="C.UTF-8"):
+        path = self.path("page.html")
+        self.page(data, lang=lang)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+        self.driver.get("file://" + path)
+        return path
+
+    def test_loads_from_a_file_fetching_nothing_and_saying_nothing(self):
+        for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang):
+                self.driver.get_log("browser")  # what came before
+                self.open(class_record(HOSTILE_NAMES), lang=lang)
+                self.assertEqual(self.driver.execute_script(
+                    "return performance.getEntriesByType('resource').length"), 0)
+                self.assertEqual(self.driver.get_log("browser"), [])
+                self.assertEqual(self.driver.execute_script(
+                    "return document.querySelectorAll('script, img, iframe').length"), 0)
+
+    def test_no_wider_than_a_phone_or_a_desktop(self):
+        for width in (360, 1280):
+            with self.subTest(width=width):
+                self.open(class_record(), width=width)
+                self.assertLessEqual(self.driver.execute_script(
+                    "return document.documentElement.scrollWidth"), width)
+
+    def test_text_contrast_in_both_schemes(self):
+        for scheme in ("light", "dark"):
+            with self.subTest(scheme=scheme):
+                self.open(class_record(), scheme=scheme)
+                background = self.driver.execute_script(
+                    "return getComputedStyle(document.body).backgroundColor")
+                self.assertEqual(background, "rgb(255, 255, 255)" if scheme == "light"
+                                 else "rgb(13, 17, 23)")
+                self.assertEqual(self.driver.execute_script(CONTRAST_SCRIPT), [])
+
+    def test_printed_each_learner_starts_a_page(self):
+        if not shutil.which("pdftotext"):
+            self.skipTest("poppler-utils (pdftotext) is not installed")
+        self.open(class_record())
+        for paper, (width, height) in (("A4", (8.27, 11.69)), ("Letter", (8.5, 11))):
+            with self.subTest(paper=paper):
+                pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {
+                    "paperWidth": width, "paperHeight": height, "printBackground": True})["data"])
+                with tempfile.NamedTemporaryFile(suffix=".pdf") as f:
+                    f.write(pdf)
+                    f.flush()
+                    text = subprocess.run(["pdftotext", "-layout", f.name, "-"],
+                                          capture_output=True, check=True).stdout.decode()
+                tops = [page.strip().split("\n")[0].strip() for page in text.split("\f")
+                        if page.strip()]
+                for name in ("Ann", "Bo", "Cy"):
+                    self.assertIn(name, tops)
+                # The class on the first page, and no page that is only a
+                # chart's or a row's remainder.
+                self.assertEqual(tops[0], "Progress report")
