@@ -133,7 +133,8 @@ void fact_text(const page& p, const fact& f)
     number(p, f.right);
 }
 
-// A time practised: to the nearest minute, or in seconds under one.
+// A time practised: to the nearest minute, in seconds under one, in
+// hours and minutes from an hour on.
 void minutes(const page& p, long long tenths)
 {
     number_text n{};
@@ -141,7 +142,14 @@ void minutes(const page& p, long long tenths)
         say(p, words(p, REPORT_TEXTS.seconds), {value('v', decimal(n, (tenths + 5) / 10))});
         return;
     }
-    say(p, words(p, PAGE_TEXTS.minutes), {value('n', decimal(n, (tenths + 300) / 600))});
+    const long long whole = (tenths + 300) / 600;
+    if (whole < 60) {
+        say(p, words(p, PAGE_TEXTS.minutes), {value('n', decimal(n, whole))});
+        return;
+    }
+    number_text h{};
+    say(p, words(p, PAGE_TEXTS.hours),
+        {value('h', decimal(h, whole / 60)), value('n', decimal(n, whole % 60))});
 }
 
 // ---- The page's frame ---------------------------------------------------
@@ -183,7 +191,7 @@ constexpr std::string_view STYLE =
     "th:first-child,td:first-child{text-align:left}.overview tbody th{white-space:normal}\n"
     "table.grid th,table.grid td{width:2rem;height:2rem;padding:0;text-align:center;"
     "border:2px solid var(--bg)}table.grid td{font-size:1.15rem}"
-    "caption{text-align:left;white-space:nowrap;padding:.25rem 0}\n"
+    "caption{text-align:left;padding:.25rem 0}\n"
     "td.m{background:var(--m);color:var(--m-fg)}td.l{background:var(--l);color:var(--l-fg)}"
     "td.x{background:var(--x);color:var(--x-fg)}td.e{background:var(--e);color:var(--e-fg)}\n"
     "ul.facts{columns:7rem;padding-left:1.25rem}\n"
@@ -436,14 +444,15 @@ void put_weeks(const page& p, const progress& pr, std::size_t learner)
     number_text top{};
     label(p, CHART_LEFT - 6, CHART_TOP + 8, "end", decimal(top, most));
     label(p, CHART_LEFT - 6, base, "end", "0");
-    // A label under every few bars, so that they do not run together.
+    // A label under every few bars, the last week's among them, so that
+    // they do not run together.
     const std::size_t every = (weeks + 7) / 8;
     for (std::size_t k = 0; k < weeks; ++k) {
         const int height = static_cast<int>(counts.weeks[k] * plot / most);
         const int x = CHART_LEFT + static_cast<int>(k) * step;
         rect(p, x + step / 8, base - height, std::max(1, step * 3 / 4), height, "bar");
         markup(p, "</rect>");
-        if (k % every == 0 || k + 1 == weeks) {
+        if ((weeks - 1 - k) % every == 0) {
             date_text monday{};
             const std::string_view d = date(monday, w.first_monday + 7 * static_cast<int>(k));
             label(p, x + step / 2, CHART_HEIGHT - 8, "middle", d.substr(5));

@@ -7,6 +7,7 @@ constexpr page_texts PAGE_TEXTS = {
     {"Days practised", "练习天数"},
     {"Time practised", "练习时间"},
     {"%n min", "%n 分钟"},
+    {"%h h %n min", "%h 小时 %n 分钟"},
     {"Facts mastered", "已掌握的题"},
     {"%m of %n", "%m / %n"},
     {"Over the last seven days", "近七天"},

@@ -16,6 +16,7 @@ struct page_texts {
     page_text days;
     page_text time;
     page_text minutes;         // %n: how many
+    page_text hours;           // %h hours and %n minutes
     page_text mastered;
     page_text out_of;          // %m of %n
     page_text week_change;

@@ -19,6 +19,7 @@ import os
 import re
 import shlex
 import shutil
+import stat
 import subprocess
 import tempfile
 import unicodedata
@@ -292,7 +293,7 @@ def distinct_questions(n, ops):
 
 
 SHORT_OPTIONS = "hr:o:l:"
-LONG_OPTIONS = ["help", "version", "range=", "ops=", "learner=", "record=", "report"]
+LONG_OPTIONS = ["help", "version", "range=", "ops=", "learner=", "record=", "report", "html="]
 LONG_NAME = {"-h": "--help", "-r": "--range", "-o": "--ops", "-l": "--learner"}
 
 
@@ -336,6 +337,8 @@ def expected_outcome(args):
         return ("help",)
     if "--version" in settings:
         return ("version",)
+    if "--html" in settings and ("--report" not in settings or not settings["--html"]):
+        return ("usage",)
     if "--report" in settings:
         # A report reads every drill, whatever its settings.
         return ("usage",) if "--range" in settings or "--ops" in settings else ("report",)
@@ -623,7 +626,14 @@ class Checker:
             self.check_what_is_said(example, expected)
         if example.shown is not None:
             self.check_shown(example, where, out)
-        if kind != "drill" or not record:
+        page = read_options(args).get("--html") if kind == "report" else None
+        if page and page != "-" and report[2]:
+            # The page, written whole, and nothing else.
+            self.test.assertEqual(sorted(written), [page], f"{where}: files written")
+            mode, data = written[page]
+            self.test.assertEqual(stat.S_IMODE(mode), 0o600, where)
+            self.test.assertTrue(data.startswith(b"<!DOCTYPE html>\n"), where)
+        elif kind != "drill" or not record:
             self.test.assertEqual(sorted(written), [], f"{where}: files written")
         else:
             self.check_record(example, where, written, record, name, args, text)
