@@ -32,6 +32,7 @@
 #include "record/csv.h"
 #include "record/progress.h"
 #include "record/reader.h"
+#include "report/page.h"
 #include "report/report.h"
 #include "record/schedule.h"
 
@@ -456,6 +457,27 @@ void report_in(const progress& p, const learner_name* learner, bool chinese,
     std::free(text);
 }
 
+// The page of learner (every learner where null), checked: a whole page,
+// and no element made of what the record holds.
+void page_of(const progress& p, const learner_name* learner, bool chinese)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (out == nullptr)
+        std::abort();
+    if (!write_page(p, learner, chinese, REPORT_DAY, out))
+        std::abort();
+    if (std::fclose(out) != 0)
+        std::abort();
+    const std::string_view page(text, size);
+    if (!page.starts_with("<!DOCTYPE html>\n") || !page.ends_with("</html>\n") ||
+        page.find("<script") != std::string_view::npos ||
+        page.find("<img") != std::string_view::npos)
+        fail("the page is not whole, or holds an element of the record's", page);
+    std::free(text);
+}
+
 std::string record_bytes;
 
 // A drill of the learner's spaced by what was read, under the settings of
@@ -548,6 +570,9 @@ void play_record(input_bytes bytes)
                   text_encoding::utf8, false);
     const learner_name nobody = *learner_name_of("Nobody", text_encoding::utf8);
     report_in(p, &nobody, false, ascii, text_encoding::gbk_ascii_signs, false);
+    page_of(p, nullptr, false);
+    if (p.learner_count > 0)
+        page_of(p, &p.learners[0].name, true);
     if (p.learner_count > 0)
         play_spaced(p, 0);
     free_progress(p);
