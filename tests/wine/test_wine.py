@@ -663,6 +663,30 @@ class ProgressReport(unittest.TestCase):
                     posix_report(locale).replace(b"\n", b"\r\n"), shown))
                 self.assertEqual(screen(drill), "")
 
+    def test_the_page_is_written_whole_and_a_missing_folder_said(self):
+        # The page the POSIX side writes, byte for byte but for today's
+        # figures; no temporary file left beside it; an old page replaced.
+        folder = in_prefix("pages")
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
+        put_in_prefix(os.path.join("pages", "page.html"), b"the page before")
+        with wine_drill(lang="C.UTF-8", stdout="pipe",
+                        args=("--report", "--record", "C:\\sample.csv",
+                              "--html", "C:\\pages\\page.html")) as drill:
+            self.assertEqual((drill.wait(), drill.output()), (0, b""))
+        with open(os.path.join(folder, "page.html"), "rb") as f:
+            page = f.read()
+        self.assertTrue(page.startswith(b"<!DOCTYPE html>\n<html lang=\"en\">"), page[:60])
+        self.assertTrue(page.endswith(b"</html>\n"))
+        self.assertIn(b'<a href="#l2">\xe5\xb0\x8f\xe7\xba\xa2</a>', page)
+        self.assertEqual(os.listdir(folder), ["page.html"])
+        with wine_drill(lang="C.UTF-8", stdout="pipe",
+                        args=("--report", "--record", "C:\\sample.csv",
+                              "--html", "C:\\none\\page.html")) as drill:
+            self.assertEqual(drill.wait(), 1)
+        self.assertFalse(os.path.exists(in_prefix("none")))
+
     def test_names_gbk_lacks_are_shown_whole(self):
         # A Chinese name with a character of CJK extension A, and a Latin
         # one: what a code page cannot hold still reaches the console.
