@@ -113,6 +113,21 @@ int run_drill(drill_io io, const drill_settings& settings = DEFAULT_SETTINGS);
 // error or when the output was lost (each said when it happened).
 int exit_status(const drill_io& io);
 
+// The verdicts, tried from the top; a score that meets none of them gets
+// VERDICT_OTHERWISE. The leading line feed leaves an empty line before
+// the word.
+struct verdict_row {
+    int more_than;
+    const char* text;
+};
+inline constexpr std::array<verdict_row, 4> VERDICT_TABLE = {{
+    {89, "\nSMART"},
+    {79, "\nGOOD"},
+    {69, "\nOK"},
+    {59, "\nPASS"},
+}};
+inline constexpr const char* VERDICT_OTHERWISE = "\nTRY AGAIN";
+
 const char* verdict_for(int score);
 
 // Draws until a question keeps to the settings and is new to this run; on

@@ -7,21 +7,6 @@
 
 namespace {
 
-struct verdict_row {
-    int more_than;
-    const char* text;
-};
-
-// Tried from the top; a score that meets none of them gets VERDICT_OTHERWISE.
-// The leading line feed leaves an empty line before the word.
-constexpr std::array<verdict_row, 4> VERDICT_TABLE = {{
-    {89, "\nSMART"},
-    {79, "\nGOOD"},
-    {69, "\nOK"},
-    {59, "\nPASS"},
-}};
-constexpr const char* VERDICT_OTHERWISE = "\nTRY AGAIN";
-
 // Asks the questions next gives, one by one, until the last or until the
 // output is lost.
 template <typename next_question>

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/finish_stream.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -445,15 +446,7 @@ int commit_whole_file(whole_file& file)
 {
     std::FILE* out = file.out;
     file.out = nullptr;
-    int error = 0;
-    if (std::fflush(out) != 0)
-        error = errno;
-    else if (std::ferror(out) != 0)
-        error = EIO;
-    if (error == 0)
-        error = status_of(fsync(fileno(out)));
-    if (std::fclose(out) != 0 && error == 0)
-        error = errno;
+    int error = finish_stream(out, [](std::FILE* f) { return fileno(f); }, fsync);
     if (error == 0)
         error = status_of(rename(file.temporary.data(), file.path));
     if (error != 0) {

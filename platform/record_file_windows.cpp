@@ -15,6 +15,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "platform/finish_stream.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -565,15 +566,7 @@ int commit_whole_file(whole_file& file)
 {
     std::FILE* out = file.out;
     file.out = nullptr;
-    int error = 0;
-    if (std::fflush(out) != 0)
-        error = errno;
-    else if (std::ferror(out) != 0)
-        error = EIO;
-    if (error == 0 && _commit(_fileno(out)) != 0)
-        error = errno;
-    if (std::fclose(out) != 0 && error == 0)
-        error = errno;
+    int error = finish_stream(out, [](std::FILE* f) { return _fileno(f); }, _commit);
     wide_path temporary{};
     wide_path wide{};
     if (error == 0)

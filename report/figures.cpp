@@ -114,6 +114,13 @@ long long facts_due(const progress& p, std::size_t learner, record_day day,
     return due;
 }
 
+report_colour colour_of_score(int score)
+{
+    if (score >= 90)
+        return report_colour::good;
+    return score >= 60 ? report_colour::fair : report_colour::poor;
+}
+
 std::string_view date(date_text& text, record_day day)
 {
     const civil_date d = date_of(day);

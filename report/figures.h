@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/colour.h"
 #include "record/progress.h"
 #include "record/weeks.h"
 #include "text/decimal.h"
@@ -50,6 +51,9 @@ std::size_t most_missed(const progress& p, std::size_t learner,
 long long facts_due(const progress& p, std::size_t learner, record_day day,
                     const kind_ranges& ranges, std::span<const fact_slot*> top,
                     std::size_t& listed);
+
+// A score's colour: good from 90, fair from 60, poor below.
+report_colour colour_of_score(int score);
 
 // 2026-12-24.
 using date_text = std::array<char, 11>;

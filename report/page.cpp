@@ -120,7 +120,7 @@ void name(const page& p, const learner_name& n)
 void id(const page& p, std::size_t learner, std::string_view what)
 {
     markup(p, "l");
-    number(p, static_cast<long long>(learner + 1));
+    number(p, static_cast<long long>(learner) + 1);
     markup(p, what);
 }
 
@@ -206,7 +206,7 @@ void put_head(const page& p, record_day today)
     markup(p, "<!DOCTYPE html>\n<html lang=\"");
     markup(p, p.chinese ? "zh-CN" : "en");
     markup(p, "\">\n<head>\n<meta charset=\"utf-8\">\n"
-              "<meta http-equiv=\"Content-Security-Policy\" "
+              R"(<meta http-equiv="Content-Security-Policy" )"
               "content=\"default-src 'none'; style-src 'unsafe-inline'\">\n"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
               "<title>");
@@ -231,7 +231,7 @@ void put_foot(const page& p)
 // A table's heading cell and a row's cells.
 void heading(const page& p, std::string_view words_of_it)
 {
-    markup(p, "<th scope=\"col\">");
+    markup(p, R"(<th scope="col">)");
     text(p, trimmed(words_of_it));
     markup(p, "</th>");
 }
@@ -271,9 +271,9 @@ void put_overview(const page& p, const progress& pr, record_day today)
         const mastered_counts counts = count_mastered(pr, k, ranges);
         date_text last{};
         number_text change{};
-        markup(p, "<tr><th scope=\"row\"><a href=\"#");
+        markup(p, R"(<tr><th scope="row"><a href="#)");
         id(p, k, "");
-        markup(p, "\">");
+        markup(p, R"(">)");
         name(p, l.name);
         markup(p, "</a></th>");
         number_cell(p, l.drills);
@@ -337,48 +337,48 @@ void put_figures(const page& p, const progress& pr, std::size_t learner, record_
 void open_chart(const page& p, std::size_t learner, std::string_view what, int width,
                 int height, std::string_view title)
 {
-    markup(p, what == "c" ? "<svg class=\"calendar\" role=\"img\" viewBox=\"0 0 "
-                          : "<svg role=\"img\" viewBox=\"0 0 ");
+    markup(p, what == "c" ? R"(<svg class="calendar" role="img" viewBox="0 0 )"
+                          : R"(<svg role="img" viewBox="0 0 )");
     number(p, width);
     markup(p, " ");
     number(p, height);
-    markup(p, "\" aria-labelledby=\"");
+    markup(p, R"(" aria-labelledby=")");
     id(p, learner, what);
     markup(p, "-t ");
     id(p, learner, what);
-    markup(p, "-d\"><title id=\"");
+    markup(p, R"(-d"><title id=")");
     id(p, learner, what);
-    markup(p, "-t\">");
+    markup(p, R"(-t">)");
     text(p, trimmed(title));
-    markup(p, "</title><desc id=\"");
+    markup(p, R"(</title><desc id=")");
     id(p, learner, what);
-    markup(p, "-d\">");
+    markup(p, R"(-d">)");
 }
 
 void rect(const page& p, int x, int y, int width, int height, std::string_view css_class)
 {
-    markup(p, "<rect x=\"");
+    markup(p, R"(<rect x=")");
     number(p, x);
-    markup(p, "\" y=\"");
+    markup(p, R"(" y=")");
     number(p, y);
-    markup(p, "\" width=\"");
+    markup(p, R"(" width=")");
     number(p, width);
-    markup(p, "\" height=\"");
+    markup(p, R"(" height=")");
     number(p, height);
-    markup(p, "\" class=\"");
+    markup(p, R"(" class=")");
     markup(p, css_class);
-    markup(p, "\">");
+    markup(p, R"(">)");
 }
 
 void label(const page& p, int x, int y, std::string_view anchor, std::string_view t)
 {
-    markup(p, "<text x=\"");
+    markup(p, R"(<text x=")");
     number(p, x);
-    markup(p, "\" y=\"");
+    markup(p, R"(" y=")");
     number(p, y);
-    markup(p, "\" text-anchor=\"");
+    markup(p, R"(" text-anchor=")");
     markup(p, anchor);
-    markup(p, "\">");
+    markup(p, R"(">)");
     text(p, t);
     markup(p, "</text>");
 }
@@ -387,7 +387,7 @@ void open_figures_table(const page& p, std::initializer_list<std::string_view> c
 {
     markup(p, "<details><summary>");
     text(p, words(p, PAGE_TEXTS.figures));
-    markup(p, "</summary><div class=\"scroll\"><table><thead><tr>");
+    markup(p, R"(</summary><div class="scroll"><table><thead><tr>)");
     for (const std::string_view column : columns)
         heading(p, column);
     markup(p, "</tr></thead><tbody>\n");
@@ -436,11 +436,11 @@ void put_weeks(const page& p, const progress& pr, std::size_t learner)
     // A week is at most as wide as a drill's bar in the scores' chart.
     const int step = std::min((CHART_WIDTH - CHART_LEFT) / static_cast<int>(weeks), 53);
     const int base = CHART_TOP + plot;
-    markup(p, "<line class=\"axis\" x1=\"40\" y1=\"");
+    markup(p, R"(<line class="axis" x1="40" y1=")");
     number(p, base);
-    markup(p, "\" x2=\"640\" y2=\"");
+    markup(p, R"(" x2="640" y2=")");
     number(p, base);
-    markup(p, "\"/>");
+    markup(p, R"("/>)");
     number_text top{};
     label(p, CHART_LEFT - 6, CHART_TOP + 8, "end", decimal(top, most));
     label(p, CHART_LEFT - 6, base, "end", "0");
@@ -480,21 +480,19 @@ void put_weeks(const page& p, const progress& pr, std::size_t learner)
     markup(p, "</figure>\n");
 }
 
-// The verdicts a drill gives, by the least score each takes.
-struct band {
-    int from;
-    std::string_view css_class;
-};
-constexpr std::array<band, 4> BANDS = {{{90, "good"}, {80, "good"}, {70, "fair"}, {60, "fair"}}};
-
 std::string_view verdict_word(int score)
 {
     return trimmed(std::string_view(verdict_for(score)).substr(1));
 }
 
+// A score's bar in its colour, as the console draws it.
 std::string_view score_class(int score)
 {
-    return score >= 90 ? "good" : score >= 60 ? "fair" : "poor";
+    switch (colour_of_score(score)) {
+    case report_colour::good: return "good";
+    case report_colour::fair: return "fair";
+    default: return "poor";
+    }
 }
 
 // The last drills' scores, the verdicts' bands behind them.
@@ -521,21 +519,23 @@ void put_scores(const page& p, const learner_progress& l, std::size_t learner)
     const int plot = CHART_HEIGHT - CHART_TOP - CHART_BOTTOM;
     const int base = CHART_TOP + plot;
     const auto y_of = [&](int score) { return base - score * plot / 100; };
-    // Each verdict's band, to the next one up (SMART to 100).
-    for (std::size_t b = 0; b < BANDS.size(); ++b) {
-        const int to = b == 0 ? 100 : BANDS[b - 1].from;
+    // Each verdict's band, from the least score it takes to the next one
+    // up (SMART to 100).
+    for (std::size_t b = 0; b < VERDICT_TABLE.size(); ++b) {
+        const int from = VERDICT_TABLE[b].more_than + 1;
+        const int to = b == 0 ? 100 : VERDICT_TABLE[b - 1].more_than + 1;
         if (b % 2 == 0) {
             rect(p, CHART_LEFT, y_of(to), CHART_WIDTH - CHART_LEFT - 70,
-                 y_of(BANDS[b].from) - y_of(to), "band");
+                 y_of(from) - y_of(to), "band");
             markup(p, "</rect>");
         }
-        label(p, CHART_WIDTH - 4, y_of(BANDS[b].from) - 2, "end", verdict_word(BANDS[b].from));
+        label(p, CHART_WIDTH - 4, y_of(from) - 2, "end", verdict_word(from));
     }
-    markup(p, "<line class=\"axis\" x1=\"40\" y1=\"");
+    markup(p, R"(<line class="axis" x1="40" y1=")");
     number(p, base);
-    markup(p, "\" x2=\"570\" y2=\"");
+    markup(p, R"(" x2="570" y2=")");
     number(p, base);
-    markup(p, "\"/>");
+    markup(p, R"("/>)");
     label(p, CHART_LEFT - 6, y_of(100) + 8, "end", "100");
     label(p, CHART_LEFT - 6, base, "end", "0");
     const int step = (CHART_WIDTH - CHART_LEFT - 70) / static_cast<int>(LAST_SCORES);
@@ -704,23 +704,23 @@ void put_grid(const page& p, const progress& pr, std::size_t learner)
     text(p, rule_of(op_kind::multiplication).sign.utf8);
     markup(p, "</th>");
     for (int right = 0; right <= size; ++right) {
-        markup(p, "<th scope=\"col\">");
+        markup(p, R"(<th scope="col">)");
         number(p, right);
         markup(p, "</th>");
     }
     markup(p, "</tr></thead>\n<tbody>\n");
     for (int left = 0; left <= size; ++left) {
-        markup(p, "<tr><th scope=\"row\">");
+        markup(p, R"(<tr><th scope="row">)");
         number(p, left);
         markup(p, "</th>");
         for (int right = 0; right <= size; ++right) {
             const fact f{left, op_kind::multiplication, right};
             const auto s = static_cast<std::size_t>(state_of(history_of(pr, learner, f)));
-            markup(p, "<td class=\"");
+            markup(p, R"(<td class=")");
             markup(p, STATE_CLASSES[s]);
-            markup(p, "\" title=\"");
+            markup(p, R"(" title=")");
             fact_text(p, f);
-            markup(p, "\">");
+            markup(p, R"(">)");
             markup(p, UTF8_MARKS[s]);
             markup(p, "</td>");
         }
@@ -825,13 +825,13 @@ void put_learner(const page& p, const progress& pr, std::size_t learner, record_
                  bool alone)
 {
     const learner_progress& l = pr.learners[learner];
-    markup(p, alone ? "<section class=\"learner alone\" id=\"" : "<section class=\"learner\" id=\"");
+    markup(p, alone ? R"(<section class="learner alone" id=")" : R"(<section class="learner" id=")");
     id(p, learner, "");
-    markup(p, "\" aria-labelledby=\"");
+    markup(p, R"(" aria-labelledby=")");
     id(p, learner, "-name");
     markup(p, "\">\n<h2 id=\"");
     id(p, learner, "-name");
-    markup(p, "\">");
+    markup(p, R"(">)");
     name(p, l.name);
     markup(p, "</h2>\n");
     put_figures(p, pr, learner, today);

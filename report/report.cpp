@@ -141,13 +141,6 @@ void put_name(const page& p, const learner_name& name)
     write_template(p.to(), "%w", {{'w', name.text(), value_form::name}});
 }
 
-report_colour colour_of_score(int score)
-{
-    if (score >= 90)
-        return report_colour::good;
-    return score >= 60 ? report_colour::fair : report_colour::poor;
-}
-
 void put_summary(const page& p, const learner_progress& l)
 {
     number_text drills{};
