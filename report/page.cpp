@@ -17,6 +17,7 @@
 #include "report/page_texts.h"
 #include "report/report_texts.h"
 #include "text/decimal.h"
+#include "text/slice.h"
 #include "text/write.h"
 
 namespace {
@@ -43,11 +44,11 @@ void escaped_write(std::FILE* out, std::string_view text)
         case '\'': entity = "&#39;"; break;
         default: continue;
         }
-        write_raw(out, text.substr(from, at - from));
+        write_raw(out, slice(text, from, at - from));
         write_raw(out, entity);
         from = at + 1;
     }
-    write_raw(out, text.substr(from));
+    write_raw(out, slice(text, from));
 }
 
 // Templates and names reach the page through the same writer: UTF-8,
@@ -455,7 +456,7 @@ void put_weeks(const page& p, const progress& pr, std::size_t learner)
         if ((weeks - 1 - k) % every == 0) {
             date_text monday{};
             const std::string_view d = date(monday, w.first_monday + 7 * static_cast<int>(k));
-            label(p, x + step / 2, CHART_HEIGHT - 8, "middle", d.substr(5));
+            label(p, x + step / 2, CHART_HEIGHT - 8, "middle", slice(d, 5));
         }
     }
     markup(p, "</svg>\n");
@@ -482,7 +483,7 @@ void put_weeks(const page& p, const progress& pr, std::size_t learner)
 
 std::string_view verdict_word(int score)
 {
-    return trimmed(std::string_view(verdict_for(score)).substr(1));
+    return trimmed(slice(std::string_view(verdict_for(score)), 1));
 }
 
 // A score's bar in its colour, as the console draws it.
@@ -547,7 +548,7 @@ void put_scores(const page& p, const learner_progress& l, std::size_t learner)
         number_text s{};
         label(p, x + step / 2, y_of(score) - 3, "middle", decimal(s, score));
         date_text d{};
-        label(p, x + step / 2, CHART_HEIGHT - 8, "middle", date(d, scores[k].day).substr(5));
+        label(p, x + step / 2, CHART_HEIGHT - 8, "middle", slice(date(d, scores[k].day), 5));
     }
     markup(p, "</svg>\n");
     open_figures_table(p, {words(p, PAGE_TEXTS.date_column), words(p, PAGE_TEXTS.score_column),
@@ -579,7 +580,7 @@ std::string_view weekday(const page& p, int day)
     std::string_view all = words(p, PAGE_TEXTS.weekdays);
     for (int k = 0; k < day; ++k)
         all.remove_prefix(all.find(' ') + 1);
-    return all.substr(0, all.find(' '));
+    return slice(all, 0, all.find(' '));
 }
 
 constexpr int SQUARE = 14;

@@ -19,6 +19,7 @@
 #include "report/figures.h"
 #include "report/report_texts.h"
 #include "text/decimal.h"
+#include "text/slice.h"
 #include "text/write.h"
 
 namespace {
@@ -460,12 +461,12 @@ void put_name_within(const page& p, const learner_name& name, int room)
         std::size_t next = cut + 1;
         while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xc0U) == 0x80U)
             ++next;
-        width += name_width(text.substr(cut, next - cut));
+        width += name_width(slice(text, cut, next - cut));
         if (width > fits)
             break;
         cut = next;
     }
-    write_template(p.to(), "%w", {{'w', text.substr(0, cut), value_form::name}});
+    write_template(p.to(), "%w", {{'w', slice(text, 0, cut), value_form::name}});
     put(p, ellipsis);
 }
 
