@@ -29,8 +29,9 @@ constexpr int VERSION_OPTION = 0x100;
 constexpr int RECORD_OPTION = 0x101;
 constexpr int REPORT_OPTION = 0x102;
 constexpr int HTML_OPTION = 0x103;
+constexpr int OPEN_OPTION = 0x104;
 
-constexpr std::array<option, 9> LONG_OPTIONS = {{
+constexpr std::array<option, 10> LONG_OPTIONS = {{
     {"help", no_argument, nullptr, 'h'},
     {"range", required_argument, nullptr, 'r'},
     {"ops", required_argument, nullptr, 'o'},
@@ -38,6 +39,7 @@ constexpr std::array<option, 9> LONG_OPTIONS = {{
     {"record", required_argument, nullptr, RECORD_OPTION},
     {"report", no_argument, nullptr, REPORT_OPTION},
     {"html", required_argument, nullptr, HTML_OPTION},
+    {"open", no_argument, nullptr, OPEN_OPTION},
     {"version", no_argument, nullptr, VERSION_OPTION},
     {nullptr, 0, nullptr, 0},
 }};
@@ -86,7 +88,7 @@ struct reader {
     const char* const* argv;
     text_encoding names_in;
     command_line cmd = {program_action::drill, DEFAULT_SETTINGS,
-                        usage_complaint::none, {}, {}, {}, nullptr, nullptr};
+                        usage_complaint::none, {}, {}, {}, nullptr, nullptr, false};
     std::optional<option_use> range_use;
     std::optional<option_use> ops_use;
     bool learner_given = false;
@@ -169,6 +171,14 @@ struct reader {
         return true;
     }
 
+    bool read_open()
+    {
+        if (cmd.open)
+            return complain(usage_complaint::given_twice, "--open", {});
+        cmd.open = true;
+        return true;
+    }
+
     bool read_report()
     {
         if (report_given)
@@ -211,6 +221,7 @@ struct reader {
         case RECORD_OPTION: return read_record({name_of(RECORD_OPTION, true), optarg});
         case REPORT_OPTION: return read_report();
         case HTML_OPTION: return read_html({name_of(HTML_OPTION, true), optarg});
+        case OPEN_OPTION: return read_open();
         case ':':
             return complain(usage_complaint::needs_value,
                             name_of(optopt, long_form), {});
@@ -232,6 +243,8 @@ struct reader {
                 const option_use& use = range_use ? *range_use : *ops_use;
                 complain(usage_complaint::report_with_settings, use.option,
                          use.value);
+            } else if (cmd.open && cmd.html != nullptr && std::string_view(cmd.html) == "-") {
+                complain(usage_complaint::open_needs_file, "--open", {});
             } else {
                 cmd.action = program_action::report;
             }
@@ -239,6 +252,8 @@ struct reader {
         }
         if (cmd.html != nullptr)
             complain(usage_complaint::html_needs_report, "--html", cmd.html);
+        else if (cmd.open)
+            complain(usage_complaint::open_needs_report, "--open", {});
         else if (range_use && question_count(cmd.settings) < QUESTION_COUNT)
             complain(usage_complaint::too_small, range_use->option,
                      range_use->value);
@@ -270,6 +285,8 @@ const message_text& complaint_text(usage_complaint complaint)
     case usage_complaint::report_with_settings:
         return MESSAGES.report_with_settings;
     case usage_complaint::html_needs_report: return MESSAGES.html_needs_report;
+    case usage_complaint::open_needs_report: return MESSAGES.open_needs_report;
+    case usage_complaint::open_needs_file: return MESSAGES.open_needs_file;
     case usage_complaint::unknown_option:
     case usage_complaint::none: break;
     }

@@ -31,6 +31,8 @@ enum class usage_complaint {
     ops_too_long,
     report_with_settings,
     html_needs_report,
+    open_needs_report,
+    open_needs_file,
 };
 
 struct command_line {
@@ -42,6 +44,7 @@ struct command_line {
     std::optional<learner_name> learner;  // whose record keeps the drill
     const char* record;       // the record to keep it in; null: the default
     const char* html;         // the report's page: a path, "-", or null for none
+    bool open;                // the page opened in the browser
 };
 
 // The arguments are in the given encoding (a learner's name is checked in

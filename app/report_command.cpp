@@ -4,6 +4,7 @@
 
 #include "app/modes.h"
 #include "app/record_words.h"
+#include "platform/browser.h"
 #include "record/scan.h"
 #include "record/schedule.h"
 #include "report/page.h"
@@ -26,6 +27,31 @@ void say_damaged_row(void* context, long long line)
     say(*words.v, MESSAGES.damaged_row_reported, {{'v', words.path}, {'l', decimal(n, line)}});
 }
 
+// Where --open puts the page without --html: report.html beside the
+// default record, its folders made as the record's are. Null, said, where
+// there is no such place.
+const char* default_page(const voice& v, record_path& page)
+{
+    int error = default_record_path(page);
+    const std::string_view record(page.data());
+    const std::size_t slash = record.find_last_of("/\\");
+    constexpr std::string_view NAME = "report.html";
+    if (error == 0 && (slash == std::string_view::npos || slash + 1 + NAME.size() >= page.size()))
+        error = ENAMETOOLONG;
+    if (error == 0) {
+        NAME.copy(page.data() + slash + 1, NAME.size());
+        page[slash + 1 + NAME.size()] = '\0';
+        error = make_record_folders(page.data());
+    }
+    if (error == 0)
+        return page.data();
+    if (error == ENOENT)
+        say(v, MESSAGES.no_home);
+    else
+        say_about_record(v, MESSAGES.cannot_write_page, page.data(), error);
+    return nullptr;
+}
+
 // The page, written whole to its file (or to standard output for "-"):
 // the file is only ever the page before or the page after.
 int write_page_to(const command_line& cmd, const voice& v, std::FILE* out, const progress& p,
@@ -33,13 +59,17 @@ int write_page_to(const command_line& cmd, const voice& v, std::FILE* out, const
 {
     const learner_name* learner = cmd.learner ? &*cmd.learner : nullptr;
     const bool chinese = messages_in_chinese();
-    if (std::string_view(cmd.html) == "-") {
+    if (cmd.html != nullptr && std::string_view(cmd.html) == "-") {
         write_page(p, learner, chinese, today, out, all_damaged);
         return output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
+    record_path beside{};
+    const char* path = cmd.html != nullptr ? cmd.html : default_page(v, beside);
+    if (path == nullptr)
+        return EXIT_FAILURE;
     whole_file file{};
     record_path folder{};
-    int error = begin_whole_file(cmd.html, file, folder);
+    int error = begin_whole_file(path, file, folder);
     if (error == ENOENT) {
         say(v, MESSAGES.no_page_folder, {{'v', folder.data()}});
         return EXIT_FAILURE;
@@ -51,7 +81,12 @@ int write_page_to(const command_line& cmd, const voice& v, std::FILE* out, const
         error = commit_whole_file(file);
     }
     if (error != 0) {
-        say_about_record(v, MESSAGES.cannot_write_page, cmd.html, error);
+        say_about_record(v, MESSAGES.cannot_write_page, path, error);
+        return EXIT_FAILURE;
+    }
+    // The page stays where it is whether or not a browser shows it.
+    if (cmd.open && open_in_browser(path) != 0) {
+        say(v, MESSAGES.page_not_opened, {{'v', path}});
         return EXIT_FAILURE;
     }
     return EXIT_SUCCESS;
@@ -85,7 +120,7 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     }
     const long long all_damaged = scan.rows_read == 0 ? scan.damaged_rows : 0;
     int status = EXIT_SUCCESS;
-    if (cmd.html != nullptr) {
+    if (cmd.html != nullptr || cmd.open) {
         status = write_page_to(cmd, v, out, p, today, all_damaged);
     } else {
         write_report(p, learner, report_style_for(v.output, out), today, out, all_damaged);

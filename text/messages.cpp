@@ -20,6 +20,8 @@ constexpr messages MESSAGES = {
         "                      and start no drill\n"
         "      --html=FILE     with --report: write it as a web page to FILE (- for\n"
         "                      standard output), to open, print or send\n"
+        "      --open          with --report: write the page (to FILE, or report.html\n"
+        "                      beside the default record) and open it in the browser\n"
         "  -h, --help          show this help and exit\n"
         "      --version       show the version and exit\n"
         "\n"
@@ -47,6 +49,8 @@ constexpr messages MESSAGES = {
             "                      不出题\n"
             "      --html=FILE     和 --report 一起用：把报告写成网页，存进 FILE\n"
             "                      （- 是标准输出），可以打开、打印或者发给别人\n"
+            "      --open          和 --report 一起用：写好网页（存进 FILE，或者默认记录\n"
+            "                      旁边的 report.html），用浏览器打开\n"
             "  -h, --help          显示这份说明，然后退出\n"
             "      --version       显示版本号，然后退出\n"
             "\n"
@@ -177,6 +181,21 @@ constexpr messages MESSAGES = {
     {
         "%p: option '%o' writes the report as a page, and needs --report\n",
         both_encodings<"%p：选项“%o”是把报告写成网页，要和 --report 一起用\n">(),
+    },
+    // open_needs_report
+    {
+        "%p: option '%o' opens the report's page, and needs --report\n",
+        both_encodings<"%p：选项“%o”是打开报告的网页，要和 --report 一起用\n">(),
+    },
+    // open_needs_file
+    {
+        "%p: option '%o' opens the page's file, and '--html -' writes none\n",
+        both_encodings<"%p：选项“%o”要打开网页文件，“--html -”不写文件\n">(),
+    },
+    // page_not_opened
+    {
+        "%p: no browser could be started for the page; it is at '%v'\n",
+        both_encodings<"%p：没能用浏览器打开网页；网页在“%v”\n">(),
     },
     // no_page_folder
     {

@@ -40,6 +40,9 @@ struct messages {
     message_text name_not_in_gbk;  // %v: the record, %w: the name
     message_text cannot_read_record;
     message_text html_needs_report;
+    message_text open_needs_report;
+    message_text open_needs_file;    // with --html -
+    message_text page_not_opened;    // %v: the page
     message_text no_page_folder;     // %v: the folder
     message_text cannot_write_page;  // %v: the page, %s: the reason
     message_text report_with_settings;

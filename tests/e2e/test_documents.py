@@ -293,7 +293,8 @@ def distinct_questions(n, ops):
 
 
 SHORT_OPTIONS = "hr:o:l:"
-LONG_OPTIONS = ["help", "version", "range=", "ops=", "learner=", "record=", "report", "html="]
+LONG_OPTIONS = ["help", "version", "range=", "ops=", "learner=", "record=", "report", "html=",
+                "open"]
 LONG_NAME = {"-h": "--help", "-r": "--range", "-o": "--ops", "-l": "--learner"}
 
 
@@ -338,6 +339,8 @@ def expected_outcome(args):
     if "--version" in settings:
         return ("version",)
     if "--html" in settings and ("--report" not in settings or not settings["--html"]):
+        return ("usage",)
+    if "--open" in settings and ("--report" not in settings or settings.get("--html") == "-"):
         return ("usage",)
     if "--report" in settings:
         # A report reads every drill, whatever its settings.

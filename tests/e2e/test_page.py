@@ -207,6 +207,73 @@ class WrittenSafely(PageTest):
             err)
 
 
+# An xdg-open that notes how it was started, in $RECORDED, and exits
+# with $EXIT (0 unless set).
+RECORDER = """#!/bin/sh
+printf '%s\\n' "$#" "$@" > "$RECORDED"
+exit "${EXIT:-0}"
+"""
+
+
+@unittest.skipIf(EMULATOR, "an emulated program starts no program of this machine's")
+class Opening(PageTest):
+    def opened(self, args, recorder=True, exit_code=0):
+        """Runs --report with args, an xdg-open recorder first in PATH (or
+        none at all); (status, err, what the recorder noted or None)."""
+        bin_folder = self.path("bin")
+        os.makedirs(bin_folder, exist_ok=True)
+        recorded = self.path("recorded")
+        opener = os.path.join(bin_folder, "xdg-open")
+        if recorder:
+            write(opener, RECORDER.encode())
+            os.chmod(opener, 0o755)
+        elif os.path.exists(opener):
+            os.remove(opener)
+        # Nothing else in PATH but env, which starts the program with its
+        # clock frozen.
+        if not os.path.exists(os.path.join(bin_folder, "env")):
+            os.symlink(shutil.which("env"), os.path.join(bin_folder, "env"))
+        env = {"PATH": bin_folder,
+               "RECORDED": recorded, "EXIT": str(exit_code), "XDG_STATE_HOME": None}
+        status, out, err = self.report(["--report", "--record", SAMPLE, *args], env=env)
+        self.assertEqual(out, b"")
+        return status, err, read(recorded).decode() if os.path.exists(recorded) else None
+
+    def test_the_page_is_its_one_argument(self):
+        page = self.path("my page.html")
+        status, err, noted = self.opened(["--html", page, "--open"])
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(noted, f"1\n{page}\n")
+        self.assertTrue(read(page).startswith(b"<!DOCTYPE html>"))
+
+    def test_without_html_beside_the_default_record(self):
+        status, err, noted = self.opened(["--open"])
+        page = os.path.join(self.home, ".local", "state", "drill", "report.html")
+        self.assertEqual((status, err, noted), (0, b"", f"1\n{page}\n"))
+        self.assertEqual(stat.S_IMODE(os.stat(page).st_mode), 0o600)
+        self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(page)).st_mode), 0o700)
+
+    def test_no_browser_is_said_and_the_page_kept(self):
+        page = self.path("page.html")
+        for recorder, exit_code in ((True, 3), (False, 0)):
+            with self.subTest(recorder=recorder):
+                status, err, _ = self.opened(["--html", page, "--open"], recorder, exit_code)
+                self.assertEqual(status, 1)
+                self.assertEqual(err, b"drill_fixed: no browser could be started for the page; "
+                                      b"it is at '" + page.encode() + b"'\n")
+                self.assertTrue(read(page).startswith(b"<!DOCTYPE html>"))
+                os.remove(page)
+
+    def test_open_needs_report_and_a_file(self):
+        for args, said in ((["--open"], b"option '--open' opens the report's page, and needs --report"),
+                           (["--report", "--open", "--html", "-"],
+                            b"option '--open' opens the page's file, and '--html -' writes none")):
+            with self.subTest(args=args):
+                status, out, err = self.report(args)
+                self.assertEqual((status, out), (2, b""))
+                self.assertIn(said, err)
+
+
 def chromium_driver():
     """A headless Chromium through its WebDriver, or the reason there is none."""
     if EMULATOR:

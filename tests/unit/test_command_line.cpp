@@ -43,6 +43,8 @@ const char* name_of(usage_complaint complaint)
     case usage_complaint::ops_too_long: return "ops_too_long";
     case usage_complaint::report_with_settings: return "report_with_settings";
     case usage_complaint::html_needs_report: return "html_needs_report";
+    case usage_complaint::open_needs_report: return "open_needs_report";
+    case usage_complaint::open_needs_file: return "open_needs_file";
     }
     return "?";
 }
@@ -64,7 +66,8 @@ std::string describe(const command_line& cmd)
                             : std::string()) +
                (cmd.record != nullptr ? " --record " + std::string(cmd.record)
                                       : std::string()) +
-               (cmd.html != nullptr ? " --html " + std::string(cmd.html) : std::string());
+               (cmd.html != nullptr ? " --html " + std::string(cmd.html) : std::string()) +
+               (cmd.open ? " --open" : "");
     case program_action::help: return "help";
     case program_action::version: return "version";
     case program_action::usage_error: break;
@@ -76,7 +79,7 @@ std::string describe(const command_line& cmd)
 command_line drill(int range, std::string_view ops = "+-")
 {
     return {program_action::drill, {range, ops}, usage_complaint::none, {}, {},
-            {}, nullptr, nullptr};
+            {}, nullptr, nullptr, false};
 }
 
 // A drill kept in name's record (name in UTF-8).
@@ -89,15 +92,15 @@ command_line kept(std::string_view name, const char* record = nullptr)
 }
 
 const command_line HELP = {program_action::help, DEFAULT_SETTINGS,
-                           usage_complaint::none, {}, {}, {}, nullptr, nullptr};
+                           usage_complaint::none, {}, {}, {}, nullptr, nullptr, false};
 const command_line VERSION = {program_action::version, DEFAULT_SETTINGS,
-                              usage_complaint::none, {}, {}, {}, nullptr, nullptr};
+                              usage_complaint::none, {}, {}, {}, nullptr, nullptr, false};
 
 command_line wrong(usage_complaint complaint, std::string_view option,
                    std::string_view value)
 {
     return {program_action::usage_error, DEFAULT_SETTINGS, complaint, option,
-            value, {}, nullptr, nullptr};
+            value, {}, nullptr, nullptr, false};
 }
 
 struct parse_case {
@@ -120,7 +123,7 @@ const std::vector<parse_case> DRILLS = {
     {{"-o", "x"}, drill(50, "x")},
     {{"-ox/"}, drill(50, "x/")},
     {{"--ops=*"}, drill(50, "*")},
-    {{"--op", "++-"}, drill(50, "++-")},
+    {{"--ops", "++-"}, drill(50, "++-")},
     {{"-r7", "-ox/+-"}, drill(7, "x/+-")},
     {{"-o", "-", "-r", "20"}, drill(20, "-")},
     {{"-r", "10", "--"}, drill(10)},
@@ -223,7 +226,9 @@ const std::vector<parse_case> USAGE_ERRORS = {
     {{"-o", "X"}, wrong(bad_ops, "-o", "X")},
     {{"-o", ""}, wrong(bad_ops, "-o", "")},
     {{"--ops="}, wrong(bad_ops, "--ops", "")},
-    {{"--o=+ "}, wrong(bad_ops, "--ops", "+ ")},
+    {{"--ops=+ "}, wrong(bad_ops, "--ops", "+ ")},
+    // --ops or --open?
+    {{"--op", "++-"}, wrong(unknown_option, "", "--op")},
     {{"-o", "-r"}, wrong(bad_ops, "-o", "-r")},
     // Each option once, however spelt.
     {{"-r", "5", "-r", "6"}, wrong(given_twice, "-r", "6")},
@@ -328,6 +333,10 @@ const std::vector<parse_case> BAD_LEARNERS = {
     {{"--report", "--html=a", "--html=b"}, wrong(given_twice, "--html", "b")},
     // --help or --html?
     {{"--h"}, wrong(unknown_option, "", "--h")},
+    {{"--open"}, wrong(open_needs_report, "--open", "")},
+    {{"--report", "--open", "--open"}, wrong(given_twice, "--open", "")},
+    {{"--report", "--open", "--html=-"}, wrong(open_needs_file, "--open", "")},
+    {{"--report", "--open=now"}, wrong(unknown_option, "", "--open=now")},
 };
 
 
@@ -359,6 +368,12 @@ TEST(ParseCommandLine, TheReportAndItsPage)
                      {{"--report", "--html", "progress.html"}, page},
                      {{"--html=progress.html", "--report"}, page},
                      {{"--report", "--htm", "-"}, out}});
+    command_line opened = page;
+    opened.open = true;
+    command_line opened_beside = report;
+    opened_beside.open = true;
+    expect_readings({{{"--report", "--open", "--html", "progress.html"}, opened},
+                     {{"--open", "--report"}, opened_beside}});
 }
 
 TEST(ParseCommandLine, UsageErrorsNameTheFirstMistake)

@@ -1,0 +1,27 @@
+#include "platform/browser.h"
+
+#include <cerrno>
+
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+int open_in_browser(const char* path)
+{
+    char opener[] = "xdg-open";
+    char* argv[] = {opener, const_cast<char*>(path), nullptr};
+    pid_t pid = 0;
+    // posix_spawnp looks the opener up in PATH, as a shell would, and
+    // hands path over as it is.
+    if (const int error = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
+        error != 0)
+        return error;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : PAGE_NOT_OPENED;
+}
