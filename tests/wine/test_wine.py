@@ -687,6 +687,35 @@ class ProgressReport(unittest.TestCase):
             self.assertEqual(drill.wait(), 1)
         self.assertFalse(os.path.exists(in_prefix("none")))
 
+    def test_the_page_opens_through_the_shell(self):
+        # ShellExecuteW hands the page to the .html handler: Wine's, which
+        # gives it to xdg-open, here a recorder that notes what it was given.
+        subprocess.run([WINE, "reg", "add", "HKCR\\.html", "/ve", "/d", "htmlfile", "/f"],
+                       env={**os.environ, **WINE_ENV}, capture_output=True, check=True)
+        with tempfile.TemporaryDirectory() as bin_folder:
+            recorded = os.path.join(bin_folder, "recorded")
+            opener = os.path.join(bin_folder, "xdg-open")
+            with open(opener, "w") as f:
+                f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" > {recorded}\n')
+            os.chmod(opener, 0o755)
+            with wine_drill(lang="C.UTF-8", stdout="pipe",
+                            env={"PATH": bin_folder + ":" + os.environ["PATH"]},
+                            args=("--report", "--record", "C:\\sample.csv",
+                                  "--html", "C:\\opened.html", "--open")) as drill:
+                self.assertEqual((drill.wait(), drill.output()), (0, b""))
+            # The handler may still be on its way when the program is done.
+            deadline = time.monotonic() + 60
+            noted = ""
+            while noted.count("\n") < 2 and time.monotonic() < deadline:
+                time.sleep(0.2)
+                if os.path.exists(recorded):
+                    with open(recorded) as f:
+                        noted = f.read()
+            count, url = (noted.split("\n") + ["", ""])[:2]
+        self.assertEqual(count, "1")
+        self.assertTrue(url.lower().endswith("/opened.html"), url)
+        self.assertTrue(os.path.exists(in_prefix("opened.html")))
+
     def test_names_gbk_lacks_are_shown_whole(self):
         # A Chinese name with a character of CJK extension A, and a Latin
         # one: what a code page cannot hold still reaches the console.
