@@ -49,3 +49,7 @@ add_custom_command(
 add_custom_target(drill_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
 install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_docs EXCLUDE_FROM_ALL)
+# The desktop's menu: the two drills in a terminal, and the progress page.
+install(FILES packaging/desktop/drill-seeded.desktop packaging/desktop/drill-fixed.desktop
+    packaging/desktop/drill-progress.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT debian_docs EXCLUDE_FROM_ALL)

@@ -8,6 +8,7 @@ Usage: DRILL_DEB=path/to/drill_*.deb python3 tests/package/test_package.py
 import gzip
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -33,6 +34,27 @@ class Package(unittest.TestCase):
         result = subprocess.run(["lintian", "--fail-on", "error,warning", DEB],
                                 capture_output=True, text=True)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_the_menu_entries_are_valid_and_start_the_programs(self):
+        folder = os.path.join(ROOT, "usr/share/applications")
+        if not shutil.which("desktop-file-validate"):
+            self.skipTest("desktop-file-utils is not installed")
+        expected = {"drill-seeded.desktop": ("drill_seeded", "true", "算术练习"),
+                    "drill-fixed.desktop": ("drill_fixed", "true", "算术练习（同样的题）"),
+                    "drill-progress.desktop": ("drill_fixed --report --open", "false",
+                                               "算术练习进度")}
+        for name, (command, terminal, chinese) in expected.items():
+            with self.subTest(entry=name):
+                path = os.path.join(folder, name)
+                result = subprocess.run(["desktop-file-validate", path],
+                                        capture_output=True, text=True)
+                self.assertEqual((result.returncode, result.stdout), (0, ""))
+                with open(path, encoding="utf-8") as f:
+                    entry = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+                self.assertEqual((entry["Exec"], entry["Terminal"], entry["Name[zh_CN]"]),
+                                 (command, terminal, chinese))
+                self.assertTrue(os.path.exists(
+                    os.path.join(ROOT, "usr/games", command.split()[0])))
 
     def test_the_programs_are_hardened(self):
         # Most of these tags are only informational, below --fail-on error;
@@ -62,6 +84,9 @@ class Package(unittest.TestCase):
                        for d, _, files in os.walk(ROOT) for f in files)
         self.assertEqual(found, [
             "usr/games/drill_fixed", "usr/games/drill_seeded",
+            "usr/share/applications/drill-fixed.desktop",
+            "usr/share/applications/drill-progress.desktop",
+            "usr/share/applications/drill-seeded.desktop",
             "usr/share/doc/drill/changelog.gz", "usr/share/doc/drill/copyright",
             "usr/share/man/man6/drill_fixed.6.gz",
             "usr/share/man/man6/drill_seeded.6.gz",
