@@ -1,21 +1,21 @@
 #include "platform/browser.h"
 
+#include <array>
 #include <cerrno>
 
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-
-extern char** environ;
+#include <unistd.h>
 
 int open_in_browser(const char* path)
 {
-    char opener[] = "xdg-open";
-    char* argv[] = {opener, const_cast<char*>(path), nullptr};
+    std::array<char, 9> opener = {"xdg-open"};
+    std::array<char*, 3> argv = {opener.data(), const_cast<char*>(path), nullptr};
     pid_t pid = 0;
     // posix_spawnp looks the opener up in PATH, as a shell would, and
     // hands path over as it is.
-    if (const int error = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
+    if (const int error = posix_spawnp(&pid, opener.data(), nullptr, nullptr, argv.data(), environ);
         error != 0)
         return error;
     int status = 0;
