@@ -53,7 +53,7 @@ int kept_drill(const command_line& cmd, drill_io io, void (*seed)())
     open_practice_record(record, cmd.record);
     if (record.state != record_state::open) {
         say_record_state(io.speaker, record);
-        return EXIT_FAILURE;
+        return kept_for_reading(io, EXIT_FAILURE);
     }
     progress facts{};
     bool gbk = false;
@@ -65,7 +65,7 @@ int kept_drill(const command_line& cmd, drill_io io, void (*seed)())
             {{'v', record.path}, {'w', record.context.learner.text(), value_form::name}});
         close_practice_record(record);
         free_progress(facts);
-        return EXIT_FAILURE;
+        return kept_for_reading(io, EXIT_FAILURE);
     }
     const learner_facts learner{&facts, 0, day_of_time(record.context.started.data())};
     const question_source source = question_source_for(learner, cmd.settings);

@@ -8,6 +8,11 @@
 #include "app/command_line.h"
 #include "drill/drill.h"
 
+// In a console window of its own, which closes when the program ends,
+// what was written stays to be read: the user is asked for a key, and it
+// is waited for. Returns status.
+int kept_for_reading(const drill_io& io, int status);
+
 // A drill kept in the learner's record, which is opened before the first
 // question: if it cannot be, no question is asked. The learner's rows in
 // it space the questions; a record that cannot be read through leaves

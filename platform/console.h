@@ -41,6 +41,13 @@ bool messages_in_chinese();
 // reason can be written in encoding, otherwise in English.
 const char* system_reason(int error, bool translated, text_encoding encoding);
 
+// Whether the program has a console window of its own, one that closes
+// when it ends (started by a double-click or a shortcut, not from a
+// command prompt): on Windows, no other program shares its console and
+// its standard output is that console. Never on POSIX, where a terminal
+// outlives the program.
+bool console_of_its_own();
+
 // Waits for one key pressed from now on, straight from the console rather
 // than standard input, without echo or Enter, and leaves the console as it
 // was. Returns the key's code, or -1 at once when there is no console.

@@ -21,6 +21,11 @@ console_output open_console_output()
     return {encoding_for_codeset(nl_langinfo(CODESET)), write_bytes};
 }
 
+bool console_of_its_own()
+{
+    return false;
+}
+
 bool messages_in_chinese()
 {
     const char* name = locale_from_environment("LC_MESSAGES");

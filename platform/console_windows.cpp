@@ -143,6 +143,14 @@ console_output open_console_output()
     return {text_encoding::gbk, write_wide, write_utf8};
 }
 
+bool console_of_its_own()
+{
+    std::array<DWORD, 2> attached{};
+    DWORD mode = 0;
+    return GetConsoleProcessList(attached.data(), static_cast<DWORD>(attached.size())) == 1 &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 bool messages_in_chinese()
 {
     if (const char* name = locale_from_environment("LC_MESSAGES"))

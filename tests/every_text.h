@@ -29,7 +29,7 @@ inline constexpr std::array EVERY_MESSAGE = {
     &messages::not_a_record, &messages::cannot_append,
     &messages::cannot_cut_back, &messages::record_gone,
     &messages::name_not_in_gbk, &messages::cannot_read_record,
-    &messages::html_needs_report, &messages::open_needs_report,
+    &messages::html_needs_report, &messages::window_closes, &messages::open_needs_report,
     &messages::open_needs_file, &messages::page_not_opened, &messages::no_page_folder,
     &messages::cannot_write_page, &messages::report_with_settings,
     &messages::waiting_for_record,

@@ -182,6 +182,11 @@ constexpr messages MESSAGES = {
         "%p: option '%o' writes the report as a page, and needs --report\n",
         both_encodings<"%p：选项“%o”是把报告写成网页，要和 --report 一起用\n">(),
     },
+    // window_closes
+    {
+        "Press any key to close this window.\n",
+        both_encodings<"按任意键关闭这个窗口。\n">(),
+    },
     // open_needs_report
     {
         "%p: option '%o' opens the report's page, and needs --report\n",

@@ -40,6 +40,7 @@ struct messages {
     message_text name_not_in_gbk;  // %v: the record, %w: the name
     message_text cannot_read_record;
     message_text html_needs_report;
+    message_text window_closes;  // before the key a window of its own waits for
     message_text open_needs_report;
     message_text open_needs_file;    // with --html -
     message_text page_not_opened;    // %v: the page

@@ -140,6 +140,36 @@ def in_prefix(*parts):
     return os.path.join(PREFIX, "drive_c", *parts)
 
 
+# What a program says in a console window of its own (started straight
+# from this terminal, as a double-click starts it: Wine gives it a console
+# no other program shares) before it waits for the key that closes it.
+WINDOW_CLOSES = {"C.UTF-8": "Press any key to close this window.\n",
+                 "zh_CN.UTF-8": "按任意键关闭这个窗口。\n"}
+
+
+def pressed_until_closed(drill):
+    """A key pressed, and pressed again until the program ends: a key's
+    wait first empties the console's input, so a key that comes before the
+    program reaches it (on a loaded machine, well after the words before
+    it are shown) does not count, as a learner's early key must not. Its
+    exit status."""
+    deadline = time.monotonic() + DEADLINE
+    while time.monotonic() < deadline:
+        drill.type(b"k")
+        if not drill.still_waiting(2.0):
+            break
+    return drill.wait()
+
+
+def closed_on_a_key(drill, lang):
+    """A program that has said why it stops, waiting for a key to close its
+    window: the key given, its exit status."""
+    wait_for_screen(drill, WINDOW_CLOSES[lang])
+    if not drill.still_waiting(1.0):
+        raise AssertionError("the window closed before a key was pressed")
+    return pressed_until_closed(drill)
+
+
 def screen(drill):
     return screen_text(drill.terminal.bytes())
 
@@ -158,8 +188,7 @@ class ConsoleDrill:
     def finish(self, drill):
         """The drill waits for a key after the verdict, and ends on it."""
         self.assertTrue(drill.still_waiting(1.5))
-        drill.type(b"k")
-        self.assertEqual(drill.wait(), 0)
+        self.assertEqual(pressed_until_closed(drill), 0)
         # Wine's console host, not the program, gives the terminal its
         # settings back, and may do so just after the program has ended.
         deadline = time.monotonic() + DEADLINE
@@ -172,6 +201,15 @@ class ConsoleDrill:
         # editing of its own) once the program first reads; keys typed
         # before then would meet the terminal's own line discipline.
         drill.wait_for_key_mode()
+        # And sets it in more than one step, each of which may flush what
+        # was typed: keys wait until the terminal's mode has stayed put.
+        settled = time.monotonic()
+        mode = drill.attrs()
+        while time.monotonic() - settled < 0.5:
+            time.sleep(0.05)
+            if drill.attrs() != mode:
+                mode = drill.attrs()
+                settled = time.monotonic()
         for k, ((_, result), m) in enumerate(zip(questions, misses)):
             wait_for_screen(drill, "输入计算结果:", k + 1)
             type_keys(drill, answers_for([(None, result)], [m]).replace(b"\n", b"\r"))
@@ -433,8 +471,8 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
                 with self.subTest(lang=lang), \
                         wine_drill(lang=lang, args=("-l", "Ann", "--record", "C:\\open.csv"),
                                    columns=200) as drill:
-                    self.assertEqual(drill.wait(), 1)
                     wait_for_screen(drill, said)
+                    self.assertEqual(closed_on_a_key(drill, lang), 1)
                     self.assertNotIn(" = ", screen(drill))
             holder.stdin.close()
             self.assertEqual(holder.wait(DEADLINE), 0)
@@ -501,9 +539,9 @@ class PracticeRecord(ConsoleDrill, unittest.TestCase):
             with self.subTest(path=path), \
                     wine_drill(lang="C.UTF-8", args=("-l", "Ann", "--record", path),
                                columns=200) as drill:
-                self.assertEqual(drill.wait(), 1)
                 wait_for_screen(drill, f"drill_fixed: cannot keep the practice record "
                                        f"'{path}': {reason}\n")
+                self.assertEqual(closed_on_a_key(drill, "C.UTF-8"), 1)
                 self.assertNotIn(" = ", screen(drill))
         self.assertEqual(os.listdir(in_prefix("drill-folder")), [])
         with open(in_prefix("drill-file"), "rb") as f:
@@ -686,6 +724,29 @@ class ProgressReport(unittest.TestCase):
                               "--html", "C:\\none\\page.html")) as drill:
             self.assertEqual(drill.wait(), 1)
         self.assertFalse(os.path.exists(in_prefix("none")))
+
+    def test_a_window_of_its_own_stays_to_be_read(self):
+        # Started on its own, as a shortcut starts it: the report, or an
+        # early mistake, waits for a key, said in the console's language.
+        for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+            for args, status in ((("--report", "--record", "C:\\sample.csv"), 0),
+                                 (("-l", " Ann"), 2),
+                                 (("--report", "--record", "C:\\none.csv"), 1)):
+                with self.subTest(lang=lang, args=args), \
+                        wine_drill(lang=lang, args=args, columns=200) as drill:
+                    self.assertEqual(closed_on_a_key(drill, lang), status)
+        # A page written, with nothing on the console to read: no wait.
+        with wine_drill(lang="C.UTF-8", columns=200,
+                        args=("--report", "--record", "C:\\sample.csv",
+                              "--html", "C:\\window.html")) as drill:
+            self.assertEqual(drill.wait(), 0)
+            self.assertNotIn(WINDOW_CLOSES["C.UTF-8"], screen(drill))
+        # From a command prompt, whose window outlives it: no wait.
+        for command, status in (("--report --record C:\\sample.csv", 0), ("-l \" Ann\"", 2)):
+            with self.subTest(command=command):
+                got, raw = self.report_at_console(command, "C.UTF-8", 437)
+                self.assertEqual(got, status)
+                self.assertNotIn(WINDOW_CLOSES["C.UTF-8"], screen_text(raw))
 
     def test_the_page_opens_through_the_shell(self):
         # ShellExecuteW hands the page to the .html handler: Wine's, which
