@@ -137,6 +137,15 @@ std::string_view date(date_text& text, record_day day)
     return {text.data(), 10};
 }
 
+std::string_view week_change(number_text& text, const learner_progress& l,
+                             const mastered_counts& counts, std::size_t k)
+{
+    if (k == 0 && l.window.first_monday == monday_of(l.first_day))
+        return {};
+    const long long before = k > 0 ? counts.weeks[k - 1] : counts.before_weeks;
+    return change_text(text, counts.weeks[k] - before);
+}
+
 // +3, -1, or nothing for no change.
 std::string_view change_text(number_text& text, long long change)
 {

@@ -61,3 +61,15 @@ std::string_view date(date_text& text, record_day day);
 
 // +3, -1, or nothing for no change.
 std::string_view change_text(number_text& text, long long change);
+
+// The change in facts mastered over week k of those kept, from the week
+// before (the day before the first kept, for k 0); nothing for the
+// learner's first week, which has no week before it.
+std::string_view week_change(number_text& text, const learner_progress& l,
+                             const mastered_counts& counts, std::size_t k);
+
+// Tenths of a second, to the nearest minute.
+constexpr long long minutes_of(long long tenths)
+{
+    return (tenths + 300) / 600;
+}

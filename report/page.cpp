@@ -143,7 +143,7 @@ void minutes(const page& p, long long tenths)
         say(p, words(p, REPORT_TEXTS.seconds), {value('v', decimal(n, (tenths + 5) / 10))});
         return;
     }
-    const long long whole = (tenths + 300) / 600;
+    const long long whole = minutes_of(tenths);
     if (whole < 60) {
         say(p, words(p, PAGE_TEXTS.minutes), {value('n', decimal(n, whole))});
         return;
@@ -302,11 +302,11 @@ void figure(const page& p, const page_text& what, std::string_view shown)
     markup(p, "</dd></div>\n");
 }
 
-void put_figures(const page& p, const progress& pr, std::size_t learner, record_day today)
+void put_figures(const page& p, const progress& pr, std::size_t learner,
+                 const mastered_counts& counts, record_day today)
 {
     const learner_progress& l = pr.learners[learner];
     const kind_ranges ranges = practised_ranges(l);
-    const mastered_counts counts = count_mastered(pr, learner, ranges);
     number_text drills{};
     number_text days{};
     number_text change{};
@@ -406,13 +406,12 @@ constexpr int CHART_TOP = 12;
 constexpr int CHART_BOTTOM = 28;
 
 // Facts mastered week by week: a bar a week, every week kept.
-void put_weeks(const page& p, const progress& pr, std::size_t learner)
+void put_weeks(const page& p, const learner_progress& l, std::size_t learner,
+               const mastered_counts& counts)
 {
-    const learner_progress& l = pr.learners[learner];
     const week_window& w = l.window;
     if (w.weeks == 0)
         return;
-    const mastered_counts counts = count_mastered(pr, learner, practised_ranges(l));
     const auto weeks = static_cast<std::size_t>(w.weeks);
     const long long most =
         std::max(1LL, *std::max_element(counts.weeks.begin(), counts.weeks.begin() + weeks));
@@ -463,18 +462,15 @@ void put_weeks(const page& p, const progress& pr, std::size_t learner)
     open_figures_table(p, {words(p, REPORT_TEXTS.week_column), words(p, REPORT_TEXTS.mastered_column),
                            words(p, REPORT_TEXTS.change_column), words(p, REPORT_TEXTS.drills_column),
                            words(p, REPORT_TEXTS.minutes_column)});
-    const bool from_first = w.first_monday == monday_of(l.first_day);
     for (std::size_t k = 0; k < weeks; ++k) {
         date_text monday{};
         number_text change{};
-        const long long before = k > 0 ? counts.weeks[k - 1] : counts.before_weeks;
         markup(p, "<tr>");
         cell(p, date(monday, w.first_monday + 7 * static_cast<int>(k)));
         number_cell(p, counts.weeks[k]);
-        cell(p, k == 0 && from_first ? std::string_view{}
-                                     : change_text(change, counts.weeks[k] - before));
+        cell(p, week_change(change, l, counts, k));
         number_cell(p, l.weeks[k].drills);
-        number_cell(p, (l.weeks[k].tenths + 300) / 600);
+        number_cell(p, minutes_of(l.weeks[k].tenths));
         markup(p, "</tr>\n");
     }
     close_figures_table(p);
@@ -568,7 +564,7 @@ void put_scores(const page& p, const learner_progress& l, std::size_t learner)
 // How dark a day's square is, by the minutes practised on it.
 std::string_view shade_of(long long tenths)
 {
-    const long long whole = (tenths + 300) / 600;
+    const long long whole = minutes_of(tenths);
     if (tenths <= 0)
         return "c0";
     return whole < 5 ? "c1" : whole < 10 ? "c2" : whole < 20 ? "c3" : "c4";
@@ -609,7 +605,7 @@ void put_calendar(const page& p, const learner_progress& l, std::size_t learner,
     number_text m{};
     say(p, words(p, PAGE_TEXTS.calendar_desc),
         {value('n', decimal(n, days)), value('d', decimal(d, CALENDAR_DAYS)),
-         value('m', decimal(m, (tenths + 300) / 600))});
+         value('m', decimal(m, minutes_of(tenths)))});
     markup(p, "</desc>");
     for (int day = 0; day < 7; day += 2)
         label(p, CALENDAR_LEFT - 6, day * SQUARE_STEP + SQUARE - 2, "end", weekday(p, day));
@@ -650,7 +646,7 @@ void put_calendar(const page& p, const learner_progress& l, std::size_t learner,
                 cell(p, {});
                 continue;
             }
-            number_cell(p, (l.calendar[static_cast<std::size_t>(k)] + 300) / 600);
+            number_cell(p, minutes_of(l.calendar[static_cast<std::size_t>(k)]));
         }
         markup(p, "</tr>\n");
     }
@@ -835,8 +831,10 @@ void put_learner(const page& p, const progress& pr, std::size_t learner, record_
     markup(p, R"(">)");
     name(p, l.name);
     markup(p, "</h2>\n");
-    put_figures(p, pr, learner, today);
-    put_weeks(p, pr, learner);
+    // Worked out once, for the figures and the weeks.
+    const mastered_counts counts = count_mastered(pr, learner, practised_ranges(l));
+    put_figures(p, pr, learner, counts, today);
+    put_weeks(p, l, learner, counts);
     put_scores(p, l, learner);
     put_calendar(p, l, learner, today);
     put_states(p, pr, learner);

@@ -379,11 +379,8 @@ void put_weeks(const page& p, const learner_progress& l, const mastered_counts& 
     const std::size_t first = kept > WEEKS_SHOWN ? kept - WEEKS_SHOWN : 0;
     const long long most =
         *std::max_element(counts.weeks.begin() + first, counts.weeks.begin() + kept);
-    // The learner's first week has no week before it to change from.
-    const bool from_first = first == 0 && w.first_monday == monday_of(l.first_day);
     for (std::size_t k = first; k < kept; ++k) {
         const long long mastered = counts.weeks[k];
-        const long long before = k > 0 ? counts.weeks[k - 1] : counts.before_weeks;
         date_text monday{};
         number_text n{};
         number_text change{};
@@ -393,12 +390,10 @@ void put_weeks(const page& p, const learner_progress& l, const mastered_counts& 
         const record_day week_monday = w.first_monday + 7 * static_cast<int>(k);
         put_cell(p, date(monday, week_monday), WEEK_COLUMNS[0], true);
         put_cell(p, decimal(n, mastered), WEEK_COLUMNS[1], false);
-        const bool has_week_before = k > first || !from_first;
-        put_cell(p, has_week_before ? change_text(change, mastered - before) : std::string_view{},
-                 WEEK_COLUMNS[2], false);
+        put_cell(p, week_change(change, l, counts, k), WEEK_COLUMNS[2], false);
         put_cell(p, decimal(drills, l.weeks[k].drills), WEEK_COLUMNS[3], false);
         // The seconds added up, to the nearest minute.
-        put_cell(p, decimal(minutes, (l.weeks[k].tenths + 300) / 600), WEEK_COLUMNS[4], false);
+        put_cell(p, decimal(minutes, minutes_of(l.weeks[k].tenths)), WEEK_COLUMNS[4], false);
         // Scaled to the best week; a fact mastered shows at least a block.
         const long long blocks = most == 0 ? 0 : (mastered * WEEK_BAR_MAX + most - 1) / most;
         if (blocks > 0) {
