@@ -15,7 +15,7 @@ function(drill_windows_text source destination)
 endfunction()
 
 set(DRILL_WINDOWS_DOCS ${PROJECT_BINARY_DIR}/windows)
-drill_windows_text(${PROJECT_SOURCE_DIR}/packaging/README.windows.txt
+drill_windows_text(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
     ${DRILL_WINDOWS_DOCS}/README.txt BOM)
 drill_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${DRILL_WINDOWS_DOCS}/LICENSE.txt)
 install(FILES ${DRILL_WINDOWS_DOCS}/README.txt ${DRILL_WINDOWS_DOCS}/LICENSE.txt
@@ -24,35 +24,13 @@ install(FILES ${DRILL_WINDOWS_DOCS}/README.txt ${DRILL_WINDOWS_DOCS}/LICENSE.txt
 set(CPACK_GENERATOR ZIP)
 
 # An installer as well where makensis (Debian package nsis) is at hand:
-# both programs in the Start menu, and an uninstaller.
+# packaging/windows/installer.nsi, which cpack reaches through the
+# NSIS.template.in beside it.
 find_program(MAKENSIS makensis)
 if(MAKENSIS)
     list(APPEND CPACK_GENERATOR NSIS)
 endif()
-set(CPACK_PACKAGE_INSTALL_DIRECTORY drill)
-set(CPACK_PACKAGE_EXECUTABLES drill_fixed "drill (the same questions)"
-                              drill_seeded "drill (new questions)")
-set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_DISPLAY_NAME "drill ${PROJECT_VERSION}")
-set(CPACK_NSIS_PACKAGE_NAME "drill ${PROJECT_VERSION}")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The uninstaller runs as a copy of itself, started by Uninstall.exe,
-# which may still be closing when the copy comes to delete it (a slow or
-# busy machine): the file would be left behind, and the folder with it.
-# Wait for it to go, ten seconds at most, before the rest is removed.
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
-  StrCpy $0 0
-  drill_wait_for_uninstaller:
-    ClearErrors
-    Delete '$INSTDIR\Uninstall.exe'
-    IfErrors 0 drill_uninstaller_gone
-    IntOp $0 $0 + 1
-    IntCmp $0 100 drill_uninstaller_gone
-    Sleep 100
-    Goto drill_wait_for_uninstaller
-  drill_uninstaller_gone:
-]=])
-set(CPACK_RESOURCE_FILE_LICENSE ${DRILL_WINDOWS_DOCS}/LICENSE.txt)
+list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/packaging/windows)
 set(CPACK_PACKAGE_NAME drill)
 set(CPACK_PACKAGE_VENDOR "The drill developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Arithmetic drill for the text console")

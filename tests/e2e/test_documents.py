@@ -274,8 +274,8 @@ def read(name):
 DOCUMENTS = {
     "README.md": lambda: markdown_examples("README.md", ENGLISH),
     "README.zh-CN.md": lambda: markdown_examples("README.zh-CN.md", CHINESE),
-    "packaging/README.windows.txt":
-        lambda: zip_readme_examples("packaging/README.windows.txt"),
+    "packaging/windows/README.txt":
+        lambda: zip_readme_examples("packaging/windows/README.txt"),
     "man/drill_fixed.6": lambda: man_examples("man/drill_fixed.6", ENGLISH),
     "man/zh_CN/drill_fixed.6": lambda: man_examples("man/zh_CN/drill_fixed.6", CHINESE),
 }
@@ -829,7 +829,7 @@ class DocumentExamples(unittest.TestCase):
         self.check_document("README.zh-CN.md")
 
     def test_zip_readme(self):
-        self.check_document("packaging/README.windows.txt")
+        self.check_document("packaging/windows/README.txt")
 
     def test_manual_page(self):
         self.check_document("man/drill_fixed.6")

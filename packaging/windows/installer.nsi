@@ -1,0 +1,538 @@
+; The Windows installer, for the one who installs for a family or a class:
+; no administrator is needed, as the program, its Start menu items and its
+; uninstaller are the user's own, like the practice records they keep.
+; Its pages: the licence, the folder, the learners' names, then the
+; install. Each learner gets a shortcut that keeps their record; an
+; install over an earlier one keeps the learners it had. The uninstaller
+; takes away what the installer made and never the records.
+;
+; cpack builds it through NSIS.template.in, which defines the three values
+; below; by hand:
+;   makensis -DDRILL_VERSION=1.0.0 -DDRILL_FILES=folder -DDRILL_INSTALLER=out.exe installer.nsi
+; where folder holds what the zip holds (the two programs, README.txt,
+; LICENSE.txt).
+;
+; Silently: /S, with /D=folder for another folder and /LEARNERS=name,name
+; for learners (added to those an earlier install has). A name the drill
+; would refuse ends it before anything is installed, with status 2.
+
+Unicode true
+RequestExecutionLevel user
+ManifestDPIAware true
+SetCompressor /SOLID lzma
+
+!include LogicLib.nsh
+!include nsDialogs.nsh
+!include WinMessages.nsh
+!include MUI2.nsh
+
+!define MENU "$SMPROGRAMS\drill"
+!define RECORDS "$LOCALAPPDATA\drill"
+!define SETTINGS_KEY "Software\drill"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\drill"
+; Every text NSIS holds is cut at NSIS_MAX_STRLEN characters (1024): the
+; box of names takes no more than fits, whole.
+!define LEARNERS_MAX 1000
+
+Name "drill ${DRILL_VERSION}"
+OutFile "${DRILL_INSTALLER}"
+InstallDir "$LOCALAPPDATA\Programs\drill"
+InstallDirRegKey HKCU "${SETTINGS_KEY}" "InstallFolder"
+
+; The learners, each name followed by a line feed, in the order given.
+Var learners
+Var learners_box
+
+!define MUI_ABORTWARNING
+!insertmacro MUI_PAGE_LICENSE "${DRILL_FILES}/LICENSE.txt"
+!insertmacro MUI_PAGE_DIRECTORY
+Page custom learners_page learners_page_done
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "$(records_stay)"
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE_3LINES
+!define MUI_FINISHPAGE_TEXT "$(records_kept)"
+!insertmacro MUI_UNPAGE_FINISH
+
+!insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "SimpChinese"
+!include /CHARSET=UTF8 "${__FILEDIR__}/texts.nsh"
+
+
+;--------------------------------------------------------------------
+; Texts
+;
+; Lists are texts of lines, each ending in a line feed. Each function says
+; what it takes and gives; the registers it uses besides, it gives back
+; as they were.
+
+; $0 with the spaces at its ends taken away.
+Function trimmed
+    Push $9
+    ${DoWhile} $0 != ""
+        StrCpy $9 $0 1
+        ${IfThen} $9 != " " ${|} ${Break} ${|}
+        StrCpy $0 $0 "" 1
+    ${Loop}
+    ${DoWhile} $0 != ""
+        StrCpy $9 $0 "" -1
+        ${IfThen} $9 != " " ${|} ${Break} ${|}
+        StrCpy $0 $0 -1
+    ${Loop}
+    Pop $9
+FunctionEnd
+
+; The first part of $8 in $7, and $8 made the rest after it: up to a
+; comma where $5 is ",", else up to a line's end (a line feed or a
+; carriage return), or the text's end.
+Function first_part
+    Push $6
+    StrCpy $6 0
+    ${Do}
+        StrCpy $7 $8 1 $6
+        ${If} $7 == ""
+        ${OrIf} $7 == $5
+            ${Break}
+        ${EndIf}
+        ${If} $5 != ","
+            ${IfThen} $7 == "$\n" ${|} ${Break} ${|}
+            ${IfThen} $7 == "$\r" ${|} ${Break} ${|}
+        ${EndIf}
+        IntOp $6 $6 + 1
+    ${Loop}
+    StrCpy $7 $8 $6
+    IntOp $6 $6 + 1
+    StrCpy $8 $8 "" $6
+    Pop $6
+FunctionEnd
+
+; The first line of list $8 in $7, and $8 made the rest.
+Function first_line
+    Push $5
+    StrCpy $5 "$\n"
+    Call first_part
+    Pop $5
+FunctionEnd
+
+; Whether $1 is a line of list $0: $9 is 1 if it is, else 0. Compared as
+; Windows compares file names, without regard to case, so that no two
+; learners are one shortcut.
+Function has_line
+    Push $7
+    Push $8
+    StrCpy $9 0
+    StrCpy $8 $0
+    ${DoWhile} $8 != ""
+        Call first_line
+        ${If} $7 == $1
+            StrCpy $9 1
+            ${Break}
+        ${EndIf}
+    ${Loop}
+    Pop $8
+    Pop $7
+FunctionEnd
+
+; The names in $8 added to the learners, each trimmed, unless it is empty
+; or there already: $8 is the text of a page's box, or with $5 "," the
+; names of /LEARNERS=. $8 is left empty.
+Function add_learners
+    Push $0
+    Push $1
+    Push $7
+    Push $9
+    ${DoWhile} $8 != ""
+        Call first_part
+        StrCpy $0 $7
+        Call trimmed
+        StrCpy $1 $0
+        StrCpy $0 $learners
+        Call has_line
+        ${If} $1 != ""
+        ${AndIf} $9 == 0
+            StrCpy $learners "$learners$1$\n"
+        ${EndIf}
+    ${Loop}
+    Pop $9
+    Pop $7
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; $0 as one argument of a command line, as CommandLineToArgvW reads it
+; back: in quotes, each quote marked, the backslashes before a quote or
+; the end doubled.
+Function quoted
+    Push $6
+    Push $7
+    Push $8
+    Push $9
+    StrCpy $9 '"'
+    StrCpy $8 ""
+    StrCpy $6 0
+    ${Do}
+        StrCpy $7 $0 1 $6
+        ${IfThen} $7 == "" ${|} ${Break} ${|}
+        IntOp $6 $6 + 1
+        ${If} $7 == "\"
+            StrCpy $8 "$8\"
+        ${ElseIf} $7 == '"'
+            StrCpy $9 '$9$8$8\"'
+            StrCpy $8 ""
+        ${Else}
+            StrCpy $9 "$9$8$7"
+            StrCpy $8 ""
+        ${EndIf}
+    ${Loop}
+    StrCpy $0 '$9$8$8"'
+    Pop $9
+    Pop $8
+    Pop $7
+    Pop $6
+FunctionEnd
+
+; In $0, the arguments that start a drill kept in learner $1's record.
+Function learner_arguments
+    StrCpy $0 $1
+    Call quoted
+    StrCpy $0 "--learner $0"
+FunctionEnd
+
+
+;--------------------------------------------------------------------
+; Names
+
+; Whether $1 may be a learner's name, by the drill's own rule: it reads
+; --learner, refusing a name it would not keep (status 2, and why), then
+; answers --version. $2 is empty if it may, else the drill's words.
+; A drill that cannot be started (kept from running in the temporary
+; folder) refuses nothing: the learner's shortcut says it then.
+Function check_name
+    Push $0
+    Push $7
+    Push $8
+    Call learner_arguments
+    nsExec::ExecToStack '"$PLUGINSDIR\drill_seeded.exe" $0 --version'
+    Pop $2
+    Pop $8
+    ${If} $2 == 2
+        Call first_line
+        StrCpy $2 $7
+    ${Else}
+        StrCpy $2 ""
+    ${EndIf}
+    Pop $8
+    Pop $7
+    Pop $0
+FunctionEnd
+
+; The first learner the drill refuses: $1 the name and $2 the drill's
+; words, or $2 empty if it takes them all.
+Function check_learners
+    Push $7
+    Push $8
+    StrCpy $8 $learners
+    StrCpy $2 ""
+    ${DoWhile} $8 != ""
+        Call first_line
+        StrCpy $1 $7
+        Call check_name
+        ${IfThen} $2 != "" ${|} ${Break} ${|}
+    ${Loop}
+    Pop $8
+    Pop $7
+FunctionEnd
+
+; In $8, the names of /LEARNERS= (empty if not given): the command line
+; read as the drill reads its own (CommandLineToArgvW), so that quotes
+; around the option or its value, and a quote within a name, read alike.
+Function learners_option
+    Push $0
+    Push $1
+    Push $2
+    Push $3
+    Push $9
+    StrCpy $8 ""
+    StrCpy $9 $CMDLINE
+    System::Call 'shell32::CommandLineToArgvW(w r9, *i .r1) p .r0'
+    ${If} $0 P<> 0
+        StrCpy $2 1
+        ${DoWhile} $2 < $1
+            IntOp $3 $2 * ${NSIS_PTR_SIZE}
+            IntPtrOp $3 $0 + $3
+            System::Call '*$3(p .r3)'
+            System::Call 'kernel32::lstrcpynW(w .r9, p r3, i ${NSIS_MAX_STRLEN})'
+            StrCpy $3 $9 10
+            ${If} $3 == "/LEARNERS="
+                StrCpy $8 $9 "" 10
+            ${EndIf}
+            IntOp $2 $2 + 1
+        ${Loop}
+        System::Call 'kernel32::LocalFree(p r0)'
+    ${EndIf}
+    Pop $9
+    Pop $3
+    Pop $2
+    Pop $1
+    Pop $0
+FunctionEnd
+
+Function .onInit
+    ; A drill to check the names with, saying why in the installer's
+    ; language.
+    InitPluginsDir
+    SetOutPath $PLUGINSDIR
+    File "${DRILL_FILES}/drill_seeded.exe"
+    ${If} $LANGUAGE == ${LANG_SIMPCHINESE}
+        System::Call 'kernel32::SetEnvironmentVariable(t "LC_ALL", t "zh_CN")'
+    ${Else}
+        System::Call 'kernel32::SetEnvironmentVariable(t "LC_ALL", t "C")'
+    ${EndIf}
+
+    StrCpy $learners ""
+    StrCpy $5 "$\n"
+    ReadRegStr $8 HKCU "${SETTINGS_KEY}" "Learners"
+    Call add_learners
+    Call learners_option
+    StrCpy $5 ","
+    Call add_learners
+    ${If} ${Silent}
+        Call check_learners
+        ${If} $2 != ""
+            SetErrorLevel 2
+            Abort
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+
+;--------------------------------------------------------------------
+; The learners' page
+
+Function learners_page
+    !insertmacro MUI_HEADER_TEXT "$(learners_title)" "$(learners_subtitle)"
+    nsDialogs::Create 1018
+    Pop $0
+    ${NSD_CreateLabel} 0 0 100% 40u "$(learners_text)"
+    Pop $0
+    nsDialogs::CreateControl EDIT \
+        ${DEFAULT_STYLES}|${WS_TABSTOP}|${WS_VSCROLL}|${ES_MULTILINE}|${ES_WANTRETURN}|${ES_AUTOVSCROLL} \
+        ${WS_EX_CLIENTEDGE} 0 44u 100% 90u ""
+    Pop $learners_box
+    SendMessage $learners_box ${EM_SETLIMITTEXT} ${LEARNERS_MAX} 0
+    ; The names so far, a line each, as the box shows lines.
+    StrCpy $8 $learners
+    StrCpy $0 ""
+    ${DoWhile} $8 != ""
+        Call first_line
+        StrCpy $0 "$0$7$\r$\n"
+    ${Loop}
+    ${NSD_SetText} $learners_box $0
+    nsDialogs::Show
+FunctionEnd
+
+Function learners_page_done
+    ${NSD_GetText} $learners_box $8
+    StrCpy $learners ""
+    StrCpy $5 "$\n"
+    Call add_learners
+    Call check_learners
+    ${If} $2 != ""
+        MessageBox MB_OK|MB_ICONEXCLAMATION "$(bad_name)$\r$\n$\r$\n$1$\r$\n$\r$\n$2"
+        Abort
+    ${EndIf}
+FunctionEnd
+
+
+;--------------------------------------------------------------------
+; Shortcuts
+
+; In $0, the shortcut of learner $1: the name, with each character a file
+; name cannot hold made "_", after "_" where Windows would take it for a
+; device's (CON, COM1: the part before the first dot), and before " (2)"
+; where it is a menu item's.
+Function learner_shortcut
+    Push $6
+    Push $7
+    StrCpy $0 ""
+    StrCpy $6 0
+    ${Do}
+        StrCpy $7 $1 1 $6
+        ${IfThen} $7 == "" ${|} ${Break} ${|}
+        IntOp $6 $6 + 1
+        ${Switch} $7
+        ${Case} "\"
+        ${Case} "/"
+        ${Case} ":"
+        ${Case} "*"
+        ${Case} "?"
+        ${Case} '"'
+        ${Case} "<"
+        ${Case} ">"
+        ${Case} "|"
+            StrCpy $7 "_"
+        ${EndSwitch}
+        StrCpy $0 "$0$7"
+    ${Loop}
+    StrCpy $6 0
+    ${Do}
+        StrCpy $7 $0 1 $6
+        ${IfThen} $7 == "" ${|} ${Break} ${|}
+        ${IfThen} $7 == "." ${|} ${Break} ${|}
+        IntOp $6 $6 + 1
+    ${Loop}
+    StrCpy $7 $0 $6
+    ${Switch} $7
+    ${Case} "CON"
+    ${Case} "PRN"
+    ${Case} "AUX"
+    ${Case} "NUL"
+    ${Case} "COM1"
+    ${Case} "COM2"
+    ${Case} "COM3"
+    ${Case} "COM4"
+    ${Case} "COM5"
+    ${Case} "COM6"
+    ${Case} "COM7"
+    ${Case} "COM8"
+    ${Case} "COM9"
+    ${Case} "LPT1"
+    ${Case} "LPT2"
+    ${Case} "LPT3"
+    ${Case} "LPT4"
+    ${Case} "LPT5"
+    ${Case} "LPT6"
+    ${Case} "LPT7"
+    ${Case} "LPT8"
+    ${Case} "LPT9"
+        StrCpy $0 "_$0"
+    ${EndSwitch}
+    ${Switch} $0
+    ${Case} "${EN_DRILL}"
+    ${Case} "${ZH_DRILL}"
+    ${Case} "${EN_CLASS}"
+    ${Case} "${ZH_CLASS}"
+    ${Case} "${EN_PROGRESS}"
+    ${Case} "${ZH_PROGRESS}"
+    ${Case} "${EN_RECORDS}"
+    ${Case} "${ZH_RECORDS}"
+    ${Case} "${EN_UNINSTALL}"
+    ${Case} "${ZH_UNINSTALL}"
+        StrCpy $0 "$0 (2)"
+    ${EndSwitch}
+    StrCpy $0 "${MENU}\$0.lnk"
+    Pop $7
+    Pop $6
+FunctionEnd
+
+!macro drill_forget_item english chinese
+    Delete "${MENU}\${english}.lnk"
+    Delete "${MENU}\${chinese}.lnk"
+!macroend
+
+; The menu's own items, in this install's language; the other language's
+; go first.
+Function make_menu
+    CreateDirectory "${MENU}"
+    !insertmacro drill_forget_item "${EN_DRILL}" "${ZH_DRILL}"
+    !insertmacro drill_forget_item "${EN_CLASS}" "${ZH_CLASS}"
+    !insertmacro drill_forget_item "${EN_PROGRESS}" "${ZH_PROGRESS}"
+    !insertmacro drill_forget_item "${EN_RECORDS}" "${ZH_RECORDS}"
+    !insertmacro drill_forget_item "${EN_UNINSTALL}" "${ZH_UNINSTALL}"
+    SetOutPath $INSTDIR
+    CreateShortCut "${MENU}\$(menu_drill).lnk" "$INSTDIR\drill_seeded.exe" "" \
+        "" "" SW_SHOWNORMAL "" "$(tip_drill)"
+    CreateShortCut "${MENU}\$(menu_class).lnk" "$INSTDIR\drill_fixed.exe" "" \
+        "" "" SW_SHOWNORMAL "" "$(tip_class)"
+    CreateShortCut "${MENU}\$(menu_progress).lnk" "$INSTDIR\drill_fixed.exe" \
+        "--report --open" "" "" SW_SHOWMINIMIZED "" "$(tip_progress)"
+    CreateShortCut "${MENU}\$(menu_records).lnk" "${RECORDS}" "" \
+        "" "" SW_SHOWNORMAL "" "$(tip_records)"
+    CreateShortCut "${MENU}\$(menu_uninstall).lnk" "$INSTDIR\Uninstall.exe"
+FunctionEnd
+
+; A shortcut for each learner. A learner an earlier install had and this
+; one has not (taken off the page) loses theirs, and never their record.
+Function make_learners_shortcuts
+    ReadRegStr $8 HKCU "${SETTINGS_KEY}" "Learners"
+    ${DoWhile} $8 != ""
+        Call first_line
+        StrCpy $1 $7
+        StrCpy $0 $learners
+        Call has_line
+        ${If} $9 == 0
+            Call learner_shortcut
+            Delete $0
+        ${EndIf}
+    ${Loop}
+    StrCpy $8 $learners
+    ${DoWhile} $8 != ""
+        Call first_line
+        StrCpy $1 $7
+        Call learner_arguments
+        StrCpy $2 $0
+        Call learner_shortcut
+        CreateShortCut $0 "$INSTDIR\drill_seeded.exe" $2 \
+            "" "" SW_SHOWNORMAL "" "$(tip_learner)"
+    ${Loop}
+FunctionEnd
+
+
+;--------------------------------------------------------------------
+; Install and uninstall
+
+Section
+    SetOutPath $INSTDIR
+    File "${DRILL_FILES}/drill_fixed.exe"
+    File "${DRILL_FILES}/drill_seeded.exe"
+    File "${DRILL_FILES}/README.txt"
+    File "${DRILL_FILES}/LICENSE.txt"
+    WriteUninstaller "$INSTDIR\Uninstall.exe"
+    ; The records' folder, for its menu item to open before a first drill.
+    CreateDirectory "${RECORDS}"
+    Call make_menu
+    Call make_learners_shortcuts
+
+    WriteRegStr HKCU "${SETTINGS_KEY}" "InstallFolder" $INSTDIR
+    WriteRegStr HKCU "${SETTINGS_KEY}" "Learners" $learners
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(menu_drill) (drill)"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${DRILL_VERSION}"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "The drill developers"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\drill_seeded.exe"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" $INSTDIR
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; Only the installer's own files go, one by one: the folder itself only if
+; that leaves it empty, whatever folder it was.
+Section Uninstall
+    Delete "$INSTDIR\drill_fixed.exe"
+    Delete "$INSTDIR\drill_seeded.exe"
+    Delete "$INSTDIR\README.txt"
+    Delete "$INSTDIR\LICENSE.txt"
+    ; The uninstaller runs as a copy of itself, started by Uninstall.exe,
+    ; which may still be closing when the copy comes to delete it (a slow
+    ; or busy machine): wait for it to go, ten seconds at most.
+    StrCpy $0 0
+    ${Do}
+        ClearErrors
+        Delete "$INSTDIR\Uninstall.exe"
+        ${IfNot} ${Errors}
+        ${OrIf} $0 >= 100
+            ${Break}
+        ${EndIf}
+        IntOp $0 $0 + 1
+        Sleep 100
+    ${Loop}
+    RMDir "$INSTDIR"
+    RMDir /r "${MENU}"
+    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    DeleteRegKey HKCU "${SETTINGS_KEY}"
+    DetailPrint "$(records_stay)"
+SectionEnd
