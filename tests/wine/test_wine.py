@@ -3,6 +3,7 @@ console onto: what a learner at a Windows console meets."""
 
 import codecs
 import contextlib
+import csv
 import os
 import re
 import select
@@ -1007,23 +1008,78 @@ class UnpackedZip(ConsoleDrill, unittest.TestCase):
 
 INSTALLER = os.environ.get("DRILL_INSTALLER", "")
 WINE_LOADER_32 = os.environ.get("WINE_LOADER_32", "")
+OPEN_LINK_EXE = os.environ["DRILL_OPEN_LINK_EXE"]
+
+# The menu's own items, by the installer's language.
+MENU_ITEMS = {
+    "C.UTF-8": ("Arithmetic drill", "Arithmetic drill (the same questions)",
+                "Arithmetic drill progress", "Practice records",
+                "Uninstall arithmetic drill"),
+    "zh_CN.UTF-8": ("算术练习", "算术练习（同样的题）", "算术练习进度", "练习记录",
+                    "卸载算术练习"),
+}
+QUESTION = re.compile(r"(\d+) ([-+×÷]) (\d+) = \n")
+
+
+def result_of(left, sign, right):
+    return {"+": left + right, "-": left - right, "×": left * right,
+            "÷": left // right if right else 0}[sign]
 
 
 @unittest.skipUnless(INSTALLER, "no installer: makensis (Debian package nsis) not found")
 @unittest.skipUnless(WINE_LOADER_32, "the installer is a 32-bit program: needs "
                      "Debian's wine32 (i386) to run under Wine")
-class Installer(unittest.TestCase):
-    """The installer, silently, as an administrator deploys it."""
+class Installer(ConsoleDrill, unittest.TestCase):
+    """The installer, silently, as a parent's script or a school's
+    deployment runs it: a user's own install, with a shortcut per learner."""
 
-    FOLDER = "drill-installed"
+    @classmethod
+    def setUpClass(cls):
+        users = [name for name in os.listdir(in_prefix("users")) if name != "Public"]
+        cls.user = users[0]
+        cls.local = in_prefix("users", cls.user, "AppData", "Local")
+        cls.installed = os.path.join(cls.local, "Programs", "drill")
+        cls.records = os.path.join(cls.local, "drill")
+        cls.menu = in_prefix("users", cls.user, "AppData", "Roaming", "Microsoft", "Windows",
+                             "Start Menu", "Programs", "drill")
 
-    def wine_path(self, *parts):
-        return os.path.join(PREFIX, "drive_c", *parts)
+    def setUp(self):
+        if os.path.exists(os.path.join(self.installed, "Uninstall.exe")):
+            self.uninstall()
+        shutil.rmtree(self.records, ignore_errors=True)
 
-    def run_windows(self, *command):
-        subprocess.run([WINE_LOADER_32, *command], env={**os.environ, **WINE_ENV},
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=300, check=True)
+    def windows_path(self, path):
+        return "C:\\" + os.path.relpath(path, in_prefix()).replace("/", "\\")
+
+    def run_32(self, *command, lang="C.UTF-8"):
+        return subprocess.run([WINE_LOADER_32, *command],
+                              env={**os.environ, **WINE_ENV, "LANG": lang},
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=300).returncode
+
+    def install(self, *args, installer=INSTALLER, lang="C.UTF-8"):
+        status = self.run_32(installer, "/S", *args, lang=lang)
+        if status == 0:
+            self.wait_until(lambda: os.path.exists(os.path.join(self.installed, "Uninstall.exe")),
+                            "the installation")
+        return status
+
+    def uninstall(self):
+        # A program Wine is still taking down keeps its file in use, which
+        # the uninstaller would then leave behind.
+        self.wait_until(lambda: not any("drill_" in line.lower()
+                                        for line in self.windows_processes()),
+                        "the programs to end", self.windows_processes)
+        # The uninstaller copies itself away and works from there.
+        self.assertEqual(self.run_32(os.path.join(self.installed, "Uninstall.exe"), "/S"), 0)
+        self.wait_until(lambda: not os.path.exists(self.installed) and
+                        not os.path.exists(self.menu), "the uninstallation",
+                        lambda: (f"left: {self.listing(self.installed)}, {self.listing(self.menu)}; "
+                                 f"running: {self.windows_processes()}"))
+
+    @staticmethod
+    def listing(folder):
+        return sorted(os.listdir(folder)) if os.path.exists(folder) else []
 
     def wait_until(self, condition, what, state=lambda: ""):
         end = time.monotonic() + 120
@@ -1050,40 +1106,116 @@ class Installer(unittest.TestCase):
                 found.append(line.strip())
         return found
 
-    def shortcuts(self):
-        menu = self.wine_path("ProgramData", "Microsoft", "Windows", "Start Menu", "Programs")
-        return sorted(os.path.relpath(os.path.join(d, f), menu)
-                      for d, _, files in os.walk(menu) for f in files
-                      if f.endswith(".lnk") and "drill" in d)
+    def shortcut(self, name):
+        """A menu item as the shell reads it: target, arguments, working
+        folder, description."""
+        lines = windows_output(OPEN_LINK_EXE, self.windows_path(
+            os.path.join(self.menu, name + ".lnk"))).split("\n")
+        return tuple(line.rstrip("\r") for line in lines[:4])
 
-    def test_silent_install_start_menu_entries_and_silent_uninstall(self):
-        installed = self.wine_path(self.FOLDER)
-        self.run_windows(INSTALLER, "/S", f"/D=C:\\{self.FOLDER}")
-        self.wait_until(lambda: os.path.exists(os.path.join(installed, "Uninstall.exe")),
-                        "the installation")
-        self.assertEqual(sorted(os.listdir(installed)), [
+    def menu_names(self):
+        return sorted(name[:-len(".lnk")] for name in self.listing(self.menu))
+
+    def registered_version(self):
+        done = subprocess.run(
+            [WINE, "reg", "query", "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion"
+             "\\Uninstall\\drill", "/v", "DisplayVersion"],
+            env={**os.environ, **WINE_ENV}, capture_output=True, timeout=120)
+        return done.stdout.decode(errors="replace").split()[-1] if done.returncode == 0 else None
+
+    def older_installer(self, folder):
+        """The installer of an earlier version, built from the zip's files."""
+        with zipfile.ZipFile(os.environ["DRILL_ZIP"]) as archive:
+            archive.extractall(folder)
+        files = os.path.join(folder, os.path.splitext(os.path.basename(os.environ["DRILL_ZIP"]))[0])
+        older = os.path.join(folder, "older.exe")
+        subprocess.run([os.environ["MAKENSIS"], "-V1", "-DDRILL_VERSION=0.9.0",
+                        f"-DDRILL_FILES={files}", f"-DDRILL_INSTALLER={older}",
+                        os.environ["DRILL_INSTALLER_SCRIPT"]], check=True, timeout=300)
+        return older
+
+    def test_a_silent_install_makes_the_menu_and_a_shortcut_per_learner(self):
+        self.assertEqual(self.install("/LEARNERS=小明, Ann Lee ,小明,O'Neil"), 0)
+        self.assertEqual(self.listing(self.installed), [
             "LICENSE.txt", "README.txt", "Uninstall.exe", "drill_fixed.exe",
             "drill_seeded.exe"])
-        names = [os.path.basename(s) for s in self.shortcuts()]
-        self.assertEqual(sorted(names), ["Uninstall.lnk", "drill (new questions).lnk",
-                                         "drill (the same questions).lnk"])
+        drill, same, progress, records, uninstall = MENU_ITEMS["C.UTF-8"]
+        self.assertEqual(self.menu_names(), sorted([*MENU_ITEMS["C.UTF-8"], "小明", "Ann Lee",
+                                                    "O'Neil"]))
+        program = self.windows_path(self.installed)
+        expected = {drill: (f"{program}\\drill_seeded.exe", ""),
+                    same: (f"{program}\\drill_fixed.exe", ""),
+                    progress: (f"{program}\\drill_fixed.exe", "--report --open"),
+                    records: (self.windows_path(self.records), ""),
+                    uninstall: (f"{program}\\Uninstall.exe", ""),
+                    "小明": (f"{program}\\drill_seeded.exe", '--learner "小明"'),
+                    "Ann Lee": (f"{program}\\drill_seeded.exe", '--learner "Ann Lee"'),
+                    "O'Neil": (f"{program}\\drill_seeded.exe", "--learner \"O'Neil\"")}
+        for name, (target, arguments) in expected.items():
+            with self.subTest(item=name):
+                self.assertEqual(self.shortcut(name)[:2], (target, arguments))
+        # The records' folder is there for its item to open before a drill.
+        self.assertTrue(os.path.isdir(self.records))
+        self.assertEqual(self.registered_version(), os.environ["DRILL_VERSION"])
+        self.uninstall()
 
-        with wine_drill(os.path.join(installed, "drill_fixed.exe"), stdin="pipe",
-                        stdout="pipe", args=("--version",)) as drill:
-            self.assertEqual(drill.wait(), 0)
-            self.assertTrue(drill.output().startswith(b"drill_fixed "))
+    def test_a_name_the_drill_refuses_stops_a_silent_install_before_anything(self):
+        for names in ("小明,=1+1", "Ann,\u200bBo", "x" * 41):
+            with self.subTest(names=names):
+                self.assertEqual(self.install(f"/LEARNERS={names}"), 2)
+                self.assertFalse(os.path.exists(self.installed))
+                self.assertFalse(os.path.exists(self.menu))
 
-        # A program Wine is still taking down keeps its file in use, which
-        # the uninstaller would then leave behind.
-        self.wait_until(lambda: not any("drill_fixed.exe" in line.lower()
-                                        for line in self.windows_processes()),
-                        "drill_fixed.exe to end", lambda: self.windows_processes())
-        # The uninstaller copies itself away and works from there.
-        self.run_windows(os.path.join(installed, "Uninstall.exe"), "/S")
-        self.wait_until(lambda: not os.path.exists(installed) and not self.shortcuts(),
-                        "the uninstallation",
-                        lambda: (f"left: {os.listdir(installed) if os.path.exists(installed) else []}, "
-                                 f"{self.shortcuts()}; running: {self.windows_processes()}"))
+    def test_a_learners_shortcut_plays_a_drill_kept_under_that_name(self):
+        # Quotes, a space, a backslash at the end: the shortcut's arguments
+        # must give the drill the name as it is; its file cannot hold them.
+        name = '明 "Ming" \\'
+        self.assertEqual(self.install(f"/LEARNERS={name}"), 0)
+        self.assertIn('明 _Ming_ _', self.menu_names())
+        link = self.windows_path(os.path.join(self.menu, '明 _Ming_ _.lnk'))
+        with wine_drill(OPEN_LINK_EXE, lang="zh_CN.UTF-8", args=("--start", link)) as drill:
+            drill.wait_for_key_mode()
+            for k in range(10):
+                wait_for_screen(drill, "输入计算结果:", k + 1)
+                left, sign, right = QUESTION.findall(screen(drill))[-1]
+                type_keys(drill, f"{result_of(int(left), sign, int(right))}\r".encode())
+            wait_for_screen(drill, "\nSMART\n")
+            self.finish(drill)
+        with open(os.path.join(self.records, "record.csv"), encoding="utf-8-sig") as f:
+            rows = list(csv.reader(f))[1:]
+        self.assertEqual([(row[1], row[2], row[9]) for row in rows],
+                         [(name, "drill_seeded", "10")] * 10)
+        self.uninstall()
+
+    def test_a_newer_version_keeps_the_learners_and_uninstalling_keeps_the_records(self):
+        with tempfile.TemporaryDirectory() as folder:
+            self.assertEqual(self.install("/LEARNERS=小明,Ann", installer=self.older_installer(folder)), 0)
+        self.assertEqual(self.registered_version(), "0.9.0")
+        # A learner's own shortcut, pinned or moved by the family, is theirs;
+        # the newer version, in Chinese, names its own items in Chinese.
+        self.assertEqual(self.install("/LEARNERS=小红", lang="zh_CN.UTF-8"), 0)
+        self.assertEqual(self.registered_version(), os.environ["DRILL_VERSION"])
+        self.assertEqual(self.menu_names(),
+                         sorted([*MENU_ITEMS["zh_CN.UTF-8"], "小明", "Ann", "小红"]))
+        program = self.windows_path(self.installed)
+        for name in ("小明", "Ann", "小红"):
+            self.assertEqual(self.shortcut(name)[:2],
+                             (f"{program}\\drill_seeded.exe", f'--learner "{name}"'))
+        # Once run, a drill leaves the record and the page in the records'
+        # folder; the uninstaller takes the program and the menu, no more.
+        record = codecs.BOM_UTF8 + (RECORD_HEADER + "\r\n").encode() + (
+            "2026-12-30T17:00:00+08:00,小明,drill_seeded,50,+-,1,1 + 2,3,3,10,2.5\r\n").encode()
+        kept = {"record.csv": record, "report.html": b"<!DOCTYPE html>\n"}
+        for file_name, data in kept.items():
+            with open(os.path.join(self.records, file_name), "wb") as f:
+                f.write(data)
+        self.uninstall()
+        found = {}
+        for file_name in self.listing(self.records):
+            with open(os.path.join(self.records, file_name), "rb") as f:
+                found[file_name] = f.read()
+        self.assertEqual(found, kept)
+        self.assertIsNone(self.registered_version())
 
 
 if __name__ == "__main__":
