@@ -35,6 +35,7 @@ SetCompressor /SOLID lzma
 !define LEARNERS_MAX 1000
 
 Name "drill ${DRILL_VERSION}"
+BrandingText "drill ${DRILL_VERSION}"
 OutFile "${DRILL_INSTALLER}"
 InstallDir "$LOCALAPPDATA\Programs\drill"
 InstallDirRegKey HKCU "${SETTINGS_KEY}" "InstallFolder"
@@ -221,12 +222,38 @@ Function check_name
     ${If} $2 == 2
         Call first_line
         StrCpy $2 $7
+        Call reason_of
     ${Else}
         StrCpy $2 ""
     ${EndIf}
     Pop $8
     Pop $7
     Pop $0
+FunctionEnd
+
+; The reason in $2, the drill's complaint of a name ("drill_seeded: option
+; '--learner': '=x' is not a name: REASON"): what follows its last colon,
+; as the name is shown beside it.
+Function reason_of
+    Push $6
+    Push $7
+    StrLen $6 $2
+    ${DoWhile} $6 > 0
+        IntOp $6 $6 - 1
+        StrCpy $7 $2 2 $6
+        ${If} $7 == ": "
+            IntOp $6 $6 + 2
+            ${Break}
+        ${EndIf}
+        StrCpy $7 $2 1 $6
+        ${If} $7 == "${FULLWIDTH_COLON}"
+            IntOp $6 $6 + 1
+            ${Break}
+        ${EndIf}
+    ${Loop}
+    StrCpy $2 $2 "" $6
+    Pop $7
+    Pop $6
 FunctionEnd
 
 ; The first learner the drill refuses: $1 the name and $2 the drill's

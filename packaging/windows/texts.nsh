@@ -3,6 +3,9 @@
 ; The menu items' names are defines as well, so that a new install takes
 ; away the other language's (an install in Chinese over one in English).
 
+; The drill's Chinese complaints end their parts with it.
+!define FULLWIDTH_COLON "："
+
 !define EN_DRILL "Arithmetic drill"
 !define ZH_DRILL "算术练习"
 !define EN_CLASS "Arithmetic drill (the same questions)"

@@ -754,6 +754,8 @@ class Checker:
                 if "/" in word:
                     self.test.assertTrue(os.path.isfile(os.path.join(SOURCE, word)),
                                          f"{example}: no {word}")
+        elif re.fullmatch(r"drill-[\d.]+-win64\.exe", tool):
+            self.check_installer(example, tool, rest)
         elif "/" in tool:
             path = os.path.join(SOURCE, tool)
             self.test.assertTrue(os.path.isfile(path) and os.access(path, os.X_OK),
@@ -762,6 +764,23 @@ class Checker:
             self.test.fail(f"{example}: {tool} is no command the tests know")
         for word in re.findall(r"\S+\.(?:deb|zip|exe)\b", example.comment):
             self.check_package_name(example, word)
+
+    def check_installer(self, example, tool, options):
+        """The installer's options are its script's, and each learner named
+        is one the drill takes, as the installer asks it."""
+        self.check_package_name(example, tool)
+        script = read("packaging/windows/installer.nsi")
+        for option in options:
+            with self.test.subTest(option=option):
+                self.test.assertRegex(option, r"\A/(S|D=.+|LEARNERS=.+)\Z", example)
+                if option.startswith("/LEARNERS="):
+                    self.test.assertIn('"/LEARNERS="', script)
+                    for name in option[len("/LEARNERS="):].split(","):
+                        done = subprocess.run(program_command(
+                                                  DRILL_FIXED, ("--learner", name, "--version")),
+                                              capture_output=True, timeout=DEADLINE,
+                                              env={"LANG": "C.UTF-8"})
+                        self.test.assertEqual(done.returncode, 0, f"{example}: {name}")
 
     def check_package_name(self, example, path):
         match = re.search(r"drill[-_](\d+\.\d+\.\d+)", path)
