@@ -66,9 +66,10 @@ Page custom learners_page learners_page_done
 ;--------------------------------------------------------------------
 ; Texts
 ;
-; Lists are texts of lines, each ending in a line feed. Each function says
-; what it takes and gives; the registers it uses besides, it gives back
-; as they were.
+; Lists are texts of lines, each ending in a line feed. Each function here
+; and under Names says what it takes and gives, and gives back as they
+; were the registers it uses besides; the pages' and the install's
+; functions, which call them, keep nothing.
 
 ; $0 with the spaces at its ends taken away.
 Function trimmed
@@ -139,7 +140,8 @@ FunctionEnd
 
 ; The names in $8 added to the learners, each trimmed, unless it is empty
 ; or there already: $8 is the text of a page's box, or with $5 "," the
-; names of /LEARNERS=. $8 is left empty.
+; names of /LEARNERS=. $8 is left empty. The error flag is set if a name
+; would make the list longer than it can be kept.
 Function add_learners
     Push $0
     Push $1
@@ -154,7 +156,13 @@ Function add_learners
         Call has_line
         ${If} $1 != ""
         ${AndIf} $9 == 0
-            StrCpy $learners "$learners$1$\n"
+            StrCpy $0 "$learners$1$\n"
+            StrLen $9 $0
+            ${If} $9 > ${LEARNERS_MAX}
+                SetErrors
+            ${Else}
+                StrCpy $learners $0
+            ${EndIf}
         ${EndIf}
     ${Loop}
     Pop $9
@@ -276,6 +284,8 @@ FunctionEnd
 ; In $8, the names of /LEARNERS= (empty if not given): the command line
 ; read as the drill reads its own (CommandLineToArgvW), so that quotes
 ; around the option or its value, and a quote within a name, read alike.
+; The error flag is set if the command line is longer than NSIS keeps,
+; which would cut a name short.
 Function learners_option
     Push $0
     Push $1
@@ -284,6 +294,9 @@ Function learners_option
     Push $9
     StrCpy $8 ""
     StrCpy $9 $CMDLINE
+    StrLen $0 $9
+    IntOp $0 $0 + 1
+    ${IfThen} $0 >= ${NSIS_MAX_STRLEN} ${|} SetErrors ${|}
     System::Call 'shell32::CommandLineToArgvW(w r9, *i .r1) p .r0'
     ${If} $0 P<> 0
         StrCpy $2 1
@@ -323,10 +336,15 @@ Function .onInit
     StrCpy $5 "$\n"
     ReadRegStr $8 HKCU "${SETTINGS_KEY}" "Learners"
     Call add_learners
+    ClearErrors
     Call learners_option
     StrCpy $5 ","
     Call add_learners
     ${If} ${Silent}
+        ${If} ${Errors}
+            SetErrorLevel 2
+            Abort
+        ${EndIf}
         Call check_learners
         ${If} $2 != ""
             SetErrorLevel 2

@@ -1160,7 +1160,9 @@ class Installer(ConsoleDrill, unittest.TestCase):
         self.uninstall()
 
     def test_a_name_the_drill_refuses_stops_a_silent_install_before_anything(self):
-        for names in ("小明,=1+1", "Ann,\u200bBo", "x" * 41):
+        # The last: more names than a command line the installer keeps whole.
+        for names in ("小明,=1+1", "Ann,\u200bBo", "x" * 41,
+                      ",".join(f"学生{k}" for k in range(200))):
             with self.subTest(names=names):
                 self.assertEqual(self.install(f"/LEARNERS={names}"), 2)
                 self.assertFalse(os.path.exists(self.installed))
