@@ -25,6 +25,7 @@ SetCompressor /SOLID lzma
 !include nsDialogs.nsh
 !include WinMessages.nsh
 !include MUI2.nsh
+!include x64.nsh
 
 !define MENU "$SMPROGRAMS\drill"
 !define RECORDS "$LOCALAPPDATA\drill"
@@ -42,6 +43,8 @@ InstallDirRegKey HKCU "${SETTINGS_KEY}" "InstallFolder"
 
 ; The learners, each name followed by a line feed, in the order given.
 Var learners
+; What the list takes in the page's box, a line each (a name and CR LF).
+Var learners_size
 Var learners_box
 
 !define MUI_ABORTWARNING
@@ -70,16 +73,41 @@ Page custom learners_page learners_page_done
 ; and under Names says what it takes and gives, and gives back as they
 ; were the registers it uses besides; the pages' and the install's
 ; functions, which call them, keep nothing.
+;
+; LogicLib's == compares as Windows sorts text (lstrcmpi), which passes
+; over characters of no weight (a soft hyphen, a zero-width space) and
+; takes "ß" for "ss": so a text's end is found by its length, a separator
+; by its character, and two names are compared character by character.
+
+; ${If} ${Empty} $0: whether $0 holds no character at all.
+!macro _Empty _a _b _t _f
+    !insertmacro _LOGICLIB_TEMP
+    StrLen $_LOGICLIB_TEMP `${_b}`
+    IntCmp $_LOGICLIB_TEMP 0 `${_t}` `${_f}` `${_f}`
+!macroend
+!define Empty `"" Empty`
+
+; ${If} $0 ${Same} $1: the same characters, taking no heed of case, as
+; Windows compares file names.
+!macro _Same _a _b _t _f
+    !insertmacro _LOGICLIB_TEMP
+    Push `${_b}`
+    Push `${_a}`
+    System::Call 'kernel32::CompareStringOrdinal(w s, i -1, w s, i -1, i 1) i .s'
+    Pop $_LOGICLIB_TEMP
+    IntCmp $_LOGICLIB_TEMP 2 `${_t}` `${_f}` `${_f}`
+!macroend
+!define Same `Same`
 
 ; $0 with the spaces at its ends taken away.
 Function trimmed
     Push $9
-    ${DoWhile} $0 != ""
+    ${DoUntil} ${Empty} $0
         StrCpy $9 $0 1
         ${IfThen} $9 != " " ${|} ${Break} ${|}
         StrCpy $0 $0 "" 1
     ${Loop}
-    ${DoWhile} $0 != ""
+    ${DoUntil} ${Empty} $0
         StrCpy $9 $0 "" -1
         ${IfThen} $9 != " " ${|} ${Break} ${|}
         StrCpy $0 $0 -1
@@ -87,24 +115,12 @@ Function trimmed
     Pop $9
 FunctionEnd
 
-; The first part of $8 in $7, and $8 made the rest after it: up to a
-; comma where $5 is ",", else up to a line's end (a line feed or a
-; carriage return), or the text's end.
+; The first part of $8 in $7, and $8 made the rest after it: up to the
+; first of the characters in $5 (a comma, or a line's ends), or the text's
+; end.
 Function first_part
     Push $6
-    StrCpy $6 0
-    ${Do}
-        StrCpy $7 $8 1 $6
-        ${If} $7 == ""
-        ${OrIf} $7 == $5
-            ${Break}
-        ${EndIf}
-        ${If} $5 != ","
-            ${IfThen} $7 == "$\n" ${|} ${Break} ${|}
-            ${IfThen} $7 == "$\r" ${|} ${Break} ${|}
-        ${EndIf}
-        IntOp $6 $6 + 1
-    ${Loop}
+    System::Call 'shlwapi::StrCSpnW(w r8, w r5) i .r6'
     StrCpy $7 $8 $6
     IntOp $6 $6 + 1
     StrCpy $8 $8 "" $6
@@ -114,22 +130,21 @@ FunctionEnd
 ; The first line of list $8 in $7, and $8 made the rest.
 Function first_line
     Push $5
-    StrCpy $5 "$\n"
+    StrCpy $5 "$\r$\n"
     Call first_part
     Pop $5
 FunctionEnd
 
-; Whether $1 is a line of list $0: $9 is 1 if it is, else 0. Compared as
-; Windows compares file names, without regard to case, so that no two
-; learners are one shortcut.
+; Whether $1 is a line of list $0: $9 is 1 if it is, else 0, taking no
+; heed of case, so that no two learners are one shortcut.
 Function has_line
     Push $7
     Push $8
     StrCpy $9 0
     StrCpy $8 $0
-    ${DoWhile} $8 != ""
+    ${DoUntil} ${Empty} $8
         Call first_line
-        ${If} $7 == $1
+        ${If} $7 ${Same} $1
             StrCpy $9 1
             ${Break}
         ${EndIf}
@@ -139,29 +154,32 @@ Function has_line
 FunctionEnd
 
 ; The names in $8 added to the learners, each trimmed, unless it is empty
-; or there already: $8 is the text of a page's box, or with $5 "," the
-; names of /LEARNERS=. $8 is left empty. The error flag is set if a name
-; would make the list longer than it can be kept.
+; or there already: $8 is the text of a page's box ($5 its line ends), or
+; the names of /LEARNERS= ($5 ","). $8 is left empty. A name that would
+; make the list longer than the page's box holds, a line each, is left
+; out, and sets the error flag.
 Function add_learners
     Push $0
     Push $1
     Push $7
     Push $9
-    ${DoWhile} $8 != ""
+    ${DoUntil} ${Empty} $8
         Call first_part
         StrCpy $0 $7
         Call trimmed
         StrCpy $1 $0
         StrCpy $0 $learners
         Call has_line
-        ${If} $1 != ""
+        ${IfNot} ${Empty} $1
         ${AndIf} $9 == 0
-            StrCpy $0 "$learners$1$\n"
-            StrLen $9 $0
+            StrLen $9 $1
+            IntOp $9 $9 + 2
+            IntOp $9 $9 + $learners_size
             ${If} $9 > ${LEARNERS_MAX}
                 SetErrors
             ${Else}
-                StrCpy $learners $0
+                StrCpy $learners "$learners$1$\n"
+                StrCpy $learners_size $9
             ${EndIf}
         ${EndIf}
     ${Loop}
@@ -175,6 +193,7 @@ FunctionEnd
 ; back: in quotes, each quote marked, the backslashes before a quote or
 ; the end doubled.
 Function quoted
+    Push $5
     Push $6
     Push $7
     Push $8
@@ -182,9 +201,9 @@ Function quoted
     StrCpy $9 '"'
     StrCpy $8 ""
     StrCpy $6 0
-    ${Do}
+    StrLen $5 $0
+    ${DoWhile} $6 < $5
         StrCpy $7 $0 1 $6
-        ${IfThen} $7 == "" ${|} ${Break} ${|}
         IntOp $6 $6 + 1
         ${If} $7 == "\"
             StrCpy $8 "$8\"
@@ -201,6 +220,7 @@ Function quoted
     Pop $8
     Pop $7
     Pop $6
+    Pop $5
 FunctionEnd
 
 ; In $0, the arguments that start a drill kept in learner $1's record.
@@ -264,21 +284,50 @@ Function reason_of
     Pop $6
 FunctionEnd
 
-; The first learner the drill refuses: $1 the name and $2 the drill's
-; words, or $2 empty if it takes them all.
+; The first learner who cannot have a shortcut: $1 the name and $2 why,
+; or $2 empty if all can. A name the drill refuses cannot, nor one whose
+; shortcut would be another's ("Ann/Lee" and "Ann:Lee"). The learners in
+; the first $3 characters of the list, which an earlier install kept, are
+; not asked of the drill again: a drill whose rule grew stricter says so
+; when the shortcut starts it, and a silent install goes on.
 Function check_learners
+    Push $0
+    Push $4
+    Push $6
     Push $7
     Push $8
+    Push $9
     StrCpy $8 $learners
+    StrCpy $4 ""
     StrCpy $2 ""
-    ${DoWhile} $8 != ""
+    StrLen $6 $learners
+    ${DoUntil} ${Empty} $8
+        StrLen $7 $8
+        IntOp $9 $6 - $7
         Call first_line
         StrCpy $1 $7
-        Call check_name
-        ${IfThen} $2 != "" ${|} ${Break} ${|}
+        ${If} $9 >= $3
+            Call check_name
+            ${IfThen} $2 != "" ${|} ${Break} ${|}
+        ${EndIf}
+        Push $1
+        Call learner_shortcut
+        StrCpy $1 $0
+        StrCpy $0 $4
+        Call has_line
+        StrCpy $4 "$4$1$\n"
+        Pop $1
+        ${If} $9 == 1
+            StrCpy $2 "$(same_shortcut)"
+            ${Break}
+        ${EndIf}
     ${Loop}
+    Pop $9
     Pop $8
     Pop $7
+    Pop $6
+    Pop $4
+    Pop $0
 FunctionEnd
 
 ; In $8, the names of /LEARNERS= (empty if not given): the command line
@@ -332,19 +381,31 @@ Function .onInit
         System::Call 'kernel32::SetEnvironmentVariable(t "LC_ALL", t "C")'
     ${EndIf}
 
+    ${IfNot} ${RunningX64}
+        MessageBox MB_OK|MB_ICONSTOP "$(needs_64_bits)" /SD IDOK
+        SetErrorLevel 1
+        Abort
+    ${EndIf}
+
+    ; The learners an earlier install kept, then those /LEARNERS= adds.
     StrCpy $learners ""
-    StrCpy $5 "$\n"
+    StrCpy $learners_size 0
+    StrCpy $5 "$\r$\n"
     ReadRegStr $8 HKCU "${SETTINGS_KEY}" "Learners"
     Call add_learners
+    StrLen $3 $learners
     ClearErrors
     Call learners_option
     StrCpy $5 ","
     Call add_learners
-    ${If} ${Silent}
-        ${If} ${Errors}
+    ${If} ${Errors}
+        MessageBox MB_OK|MB_ICONEXCLAMATION "$(too_many)" /SD IDOK
+        ${If} ${Silent}
             SetErrorLevel 2
             Abort
         ${EndIf}
+    ${EndIf}
+    ${If} ${Silent}
         Call check_learners
         ${If} $2 != ""
             SetErrorLevel 2
@@ -371,7 +432,7 @@ Function learners_page
     ; The names so far, a line each, as the box shows lines.
     StrCpy $8 $learners
     StrCpy $0 ""
-    ${DoWhile} $8 != ""
+    ${DoUntil} ${Empty} $8
         Call first_line
         StrCpy $0 "$0$7$\r$\n"
     ${Loop}
@@ -382,8 +443,10 @@ FunctionEnd
 Function learners_page_done
     ${NSD_GetText} $learners_box $8
     StrCpy $learners ""
-    StrCpy $5 "$\n"
+    StrCpy $learners_size 0
+    StrCpy $5 "$\r$\n"
     Call add_learners
+    StrCpy $3 0
     Call check_learners
     ${If} $2 != ""
         MessageBox MB_OK|MB_ICONEXCLAMATION "$(bad_name)$\r$\n$\r$\n$1$\r$\n$\r$\n$2"
@@ -402,11 +465,12 @@ FunctionEnd
 Function learner_shortcut
     Push $6
     Push $7
+    Push $5
     StrCpy $0 ""
     StrCpy $6 0
-    ${Do}
+    StrLen $5 $1
+    ${DoWhile} $6 < $5
         StrCpy $7 $1 1 $6
-        ${IfThen} $7 == "" ${|} ${Break} ${|}
         IntOp $6 $6 + 1
         ${Switch} $7
         ${Case} "\"
@@ -422,13 +486,8 @@ Function learner_shortcut
         ${EndSwitch}
         StrCpy $0 "$0$7"
     ${Loop}
-    StrCpy $6 0
-    ${Do}
-        StrCpy $7 $0 1 $6
-        ${IfThen} $7 == "" ${|} ${Break} ${|}
-        ${IfThen} $7 == "." ${|} ${Break} ${|}
-        IntOp $6 $6 + 1
-    ${Loop}
+    StrCpy $5 "."
+    System::Call 'shlwapi::StrCSpnW(w r0, w r5) i .r6'
     StrCpy $7 $0 $6
     ${Switch} $7
     ${Case} "CON"
@@ -453,6 +512,14 @@ Function learner_shortcut
     ${Case} "LPT7"
     ${Case} "LPT8"
     ${Case} "LPT9"
+    ${Case} "${COM_1}"
+    ${Case} "${COM_2}"
+    ${Case} "${COM_3}"
+    ${Case} "${LPT_1}"
+    ${Case} "${LPT_2}"
+    ${Case} "${LPT_3}"
+    ${Case} "CONIN$$"
+    ${Case} "CONOUT$$"
         StrCpy $0 "_$0"
     ${EndSwitch}
     ${Switch} $0
@@ -469,6 +536,7 @@ Function learner_shortcut
         StrCpy $0 "$0 (2)"
     ${EndSwitch}
     StrCpy $0 "${MENU}\$0.lnk"
+    Pop $5
     Pop $7
     Pop $6
 FunctionEnd
@@ -501,9 +569,11 @@ FunctionEnd
 
 ; A shortcut for each learner. A learner an earlier install had and this
 ; one has not (taken off the page) loses theirs, and never their record.
+; A shortcut that cannot be made is said, and a silent install ends with
+; status 1.
 Function make_learners_shortcuts
     ReadRegStr $8 HKCU "${SETTINGS_KEY}" "Learners"
-    ${DoWhile} $8 != ""
+    ${DoUntil} ${Empty} $8
         Call first_line
         StrCpy $1 $7
         StrCpy $0 $learners
@@ -514,14 +584,20 @@ Function make_learners_shortcuts
         ${EndIf}
     ${Loop}
     StrCpy $8 $learners
-    ${DoWhile} $8 != ""
+    ${DoUntil} ${Empty} $8
         Call first_line
         StrCpy $1 $7
         Call learner_arguments
         StrCpy $2 $0
         Call learner_shortcut
+        ClearErrors
         CreateShortCut $0 "$INSTDIR\drill_seeded.exe" $2 \
             "" "" SW_SHOWNORMAL "" "$(tip_learner)"
+        ${If} ${Errors}
+            DetailPrint "$(no_shortcut) $1"
+            MessageBox MB_OK|MB_ICONEXCLAMATION "$(no_shortcut) $1" /SD IDOK
+            SetErrorLevel 1
+        ${EndIf}
     ${Loop}
 FunctionEnd
 

@@ -5,6 +5,13 @@
 
 ; The drill's Chinese complaints end their parts with it.
 !define FULLWIDTH_COLON "："
+; Names Windows keeps for devices, as COM1 and LPT1 are.
+!define COM_1 "COM¹"
+!define COM_2 "COM²"
+!define COM_3 "COM³"
+!define LPT_1 "LPT¹"
+!define LPT_2 "LPT²"
+!define LPT_3 "LPT³"
 
 !define EN_DRILL "Arithmetic drill"
 !define ZH_DRILL "算术练习"
@@ -47,6 +54,15 @@ LangString learners_text ${LANG_ENGLISH} "Type each learner's name on a line of 
 LangString learners_text ${LANG_SIMPCHINESE} "每行写一个孩子的名字。每个孩子在开始菜单里有一个自己的快捷方式：练习记进自己的练习记录，还没掌握的题会再出。不需要的话留空；以后可以再运行一次安装程序来添加名字。"
 LangString bad_name ${LANG_ENGLISH} "This name cannot be used; please change it:"
 LangString bad_name ${LANG_SIMPCHINESE} "这个名字不能用，请改一下："
+
+LangString same_shortcut ${LANG_ENGLISH} "Its shortcut would be another learner's: a shortcut's name takes no heed of case, and cannot hold \ / : * ? $\" < > |, which become _."
+LangString same_shortcut ${LANG_SIMPCHINESE} "它的快捷方式会和另一个孩子的重名：快捷方式的名字不分大小写，也不能有 \ / : * ? $\" < > |，这些字符会变成 _。"
+LangString too_many ${LANG_ENGLISH} "There are more names than the installer can keep (about 1000 characters); those that did not fit have been left out."
+LangString too_many ${LANG_SIMPCHINESE} "名字太多，安装程序记不下（最多大约 1000 个字）；放不下的名字没有加进去。"
+LangString no_shortcut ${LANG_ENGLISH} "This learner's shortcut could not be made:"
+LangString no_shortcut ${LANG_SIMPCHINESE} "没能给这个孩子做快捷方式："
+LangString needs_64_bits ${LANG_ENGLISH} "The arithmetic drill needs a 64-bit Windows."
+LangString needs_64_bits ${LANG_SIMPCHINESE} "算术练习需要 64 位的 Windows。"
 
 LangString records_stay ${LANG_ENGLISH} "The program and its Start menu items will be removed. The practice records stay, in $LOCALAPPDATA\drill."
 LangString records_stay ${LANG_SIMPCHINESE} "将删除程序和开始菜单里的快捷方式。练习记录会保留，在 $LOCALAPPDATA\drill 里。"

@@ -1072,8 +1072,11 @@ class Installer(ConsoleDrill, unittest.TestCase):
                         "the programs to end", self.windows_processes)
         # The uninstaller copies itself away and works from there.
         self.assertEqual(self.run_32(os.path.join(self.installed, "Uninstall.exe"), "/S"), 0)
+        # Its copy still clears the registry after the folders are gone.
         self.wait_until(lambda: not os.path.exists(self.installed) and
-                        not os.path.exists(self.menu), "the uninstallation",
+                        not os.path.exists(self.menu) and
+                        not any("~nsu" in line.lower() for line in self.windows_processes()),
+                        "the uninstallation",
                         lambda: (f"left: {self.listing(self.installed)}, {self.listing(self.menu)}; "
                                  f"running: {self.windows_processes()}"))
 
@@ -1160,9 +1163,11 @@ class Installer(ConsoleDrill, unittest.TestCase):
         self.uninstall()
 
     def test_a_name_the_drill_refuses_stops_a_silent_install_before_anything(self):
-        # The last: more names than a command line the installer keeps whole.
-        for names in ("小明,=1+1", "Ann,\u200bBo", "x" * 41,
-                      ",".join(f"学生{k}" for k in range(200))):
+        # A soft hyphen and a zero-width space, which Windows' own string
+        # comparison passes over; two names that would be one shortcut;
+        # more names than a command line the installer keeps whole.
+        for names in ("小明,=1+1", "Ann,\u200bBo", "Jo\u00adanna", "x" * 41,
+                      "Ann/Lee,小明,ann:lee", ",".join(f"学生{k}" for k in range(200))):
             with self.subTest(names=names):
                 self.assertEqual(self.install(f"/LEARNERS={names}"), 2)
                 self.assertFalse(os.path.exists(self.installed))
