@@ -244,9 +244,16 @@ Function check_name
     Push $7
     Push $8
     Call learner_arguments
+    ; A drill that never started leaves its status ("error") and no output.
+    Push "drill:no output"
     nsExec::ExecToStack '"$PLUGINSDIR\drill_seeded.exe" $0 --version'
     Pop $2
     Pop $8
+    ${If} $8 == "drill:no output"
+        StrCpy $8 ""
+    ${Else}
+        Pop $7
+    ${EndIf}
     ${If} $2 == 2
         Call first_line
         StrCpy $2 $7
