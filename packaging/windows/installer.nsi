@@ -46,6 +46,8 @@ Var learners
 ; What the list takes in the page's box, a line each (a name and CR LF).
 Var learners_size
 Var learners_box
+; The learners an earlier install kept, as it kept them.
+Var kept_learners
 
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_LICENSE "${DRILL_FILES}/LICENSE.txt"
@@ -398,7 +400,8 @@ Function .onInit
     StrCpy $learners ""
     StrCpy $learners_size 0
     StrCpy $5 "$\r$\n"
-    ReadRegStr $8 HKCU "${SETTINGS_KEY}" "Learners"
+    ReadRegStr $kept_learners HKCU "${SETTINGS_KEY}" "Learners"
+    StrCpy $8 $kept_learners
     Call add_learners
     StrLen $3 $learners
     ClearErrors
@@ -579,7 +582,7 @@ FunctionEnd
 ; A shortcut that cannot be made is said, and a silent install ends with
 ; status 1.
 Function make_learners_shortcuts
-    ReadRegStr $8 HKCU "${SETTINGS_KEY}" "Learners"
+    StrCpy $8 $kept_learners
     ${DoUntil} ${Empty} $8
         Call first_line
         StrCpy $1 $7
