@@ -98,6 +98,23 @@ line_result ended(record_reader& r, line_result clean)
     return std::ferror(r.in) != 0 ? line_result::unreadable : clean;
 }
 
+// A last line the file ends without a line end after, as a text editor
+// may save it: read as a row if every field of it reads whole, so that it
+// counts the same before and after a drill appends a line end to it. A
+// write cut off inside a field reads as damage. The line is given the
+// line end the fields' reading stops at; the bytes before it were moved
+// to the front of the block when the end was found, so there is room.
+line_result take_last_line(record_reader& r)
+{
+    if (r.end == r.block.size())
+        return ended(r, line_result::torn);
+    r.block[r.end] = '\n';
+    r.begin = r.end;
+    if (r.line_size > 0 && r.line[r.line_size - 1] == '\r')
+        --r.line_size;
+    return ended(r, line_result::line);
+}
+
 // The line that begins at first, up to line_end (null: the file ends
 // without one).
 line_result take_line(record_reader& r, char* first, std::size_t unread,
@@ -116,10 +133,8 @@ line_result take_line(record_reader& r, char* first, std::size_t unread,
         r.begin += r.line_size + 1;
         return line_result::too_long;
     }
-    if (line_end == nullptr) {
-        r.begin = r.end;
-        return ended(r, line_result::torn);
-    }
+    if (line_end == nullptr)
+        return take_last_line(r);
     r.begin += r.line_size + 1;
     if (cr)
         --r.line_size;

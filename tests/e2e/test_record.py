@@ -430,10 +430,10 @@ RECORD_STATES = [
      "refused", NO_ERRNO, False),
 ]
 
-# The states whose last row is torn: a drill reads it as damage, says so in
-# one line naming its line, and goes on.
-TORN_LINE = {"a last row without its line end": 11, "a last row cut after its CR": 11,
-             "a last row torn inside a quoted name": 12}
+# The states whose last row is torn inside a field: a drill reads it as
+# damage, says so in one line naming its line, and goes on. A last row
+# whole but for its line end is a row, and nothing is said.
+TORN_LINE = {"a last row torn inside a quoted name": 12}
 
 
 class RecordStates(RecordTest):

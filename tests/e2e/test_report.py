@@ -816,7 +816,6 @@ class DamagedRows(ReportTest):
         lines = sample.split(b"\r\n")[1:-1]
         clean = record_of(lines[:-1])
         for what, torn in (("cut in a field", lines[-1][:40]),
-                           ("whole but for its line end", lines[-1]),
                            ("a quote that never closes", b'"' + lines[-1]),
                            ("longer than any row", lines[-1][:40] + b"x" * 9000)):
             with self.subTest(torn=what):
@@ -826,6 +825,17 @@ class DamagedRows(ReportTest):
                 self.assertEqual(err, f"drill_fixed: {path}: line {len(lines) + 1} "
                                  "is damaged and was skipped; the rest is "
                                  "reported\n".encode())
+
+    def test_a_last_row_without_its_line_end_is_a_row(self):
+        """As a text editor saves it: read as the row it is, the same
+        before and after a drill ends it with a line end."""
+        sample = read(SAMPLE).removeprefix(BOM)
+        lines = sample.split(b"\r\n")[1:-1]
+        for end in (b"", b"\r"):
+            with self.subTest(end=end):
+                path = self.record(record_of(lines[:-1]) + lines[-1] + end, "unended.csv")
+                status, out, err = self.report(["--report", "--record", path])
+                self.assertEqual((status, out, err), (0, self.report_of(record_of(lines)), b""))
 
 
 class RefusedRecord(ReportTest):

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -490,14 +491,34 @@ TEST(ReaderRows, ASpreadsheetsCopyReadsTheSame)
 
 TEST(ReaderDamage, ATornLastRow)
 {
-    // Cut anywhere, even after its last field or between CR and LF.
+    // Cut inside a field: in started, in the seconds' fraction, inside a
+    // quote, before the comma of the seconds.
     for (const std::string& torn :
-         {GOOD.substr(0, 10), GOOD.substr(0, GOOD.size() - 1), GOOD, GOOD + "\r",
-          row_with(1, "\"Ming")}) {
+         {GOOD.substr(0, 10), GOOD.substr(0, GOOD.size() - 1), row_with(1, "\"Ming"),
+          GOOD.substr(0, GOOD.size() - 4)}) {
         SCOPED_TRACE(torn);
         EXPECT_EQ(results_of(read_record(RECORD_HEAD + GOOD + "\r\n" + torn)),
                   "2:row 3:damaged ");
     }
+}
+
+TEST(Reader, ALastRowWithoutItsLineEndIsTheRowItIs)
+{
+    // As a text editor saves it, or cut between CR and LF; in the
+    // spreadsheets' forms too.
+    for (const std::string_view end : {"", "\r"}) {
+        SCOPED_TRACE(end.size());
+        const record_read read =
+            read_record(RECORD_HEAD + GOOD + "\r\n" + GOOD + std::string(end));
+        EXPECT_EQ(results_of(read), "2:row 3:row ");
+        ASSERT_EQ(read.rows.size(), 2U);
+        EXPECT_EQ(read.rows[1].text, GOOD_READ);
+    }
+    std::string tabbed = GOOD;
+    std::replace(tabbed.begin(), tabbed.end(), ',', '\t');
+    std::string header(RECORD_HEADER);
+    std::replace(header.begin(), header.end(), ',', '\t');
+    EXPECT_EQ(results_of(read_record(header + "\n" + tabbed)), "2:row ");
 }
 
 TEST(ReaderDamage, ATornQuoteDamagesItsOwnRowOnly)
