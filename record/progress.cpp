@@ -177,9 +177,9 @@ void end_drill(learner_progress& l)
                 ranges_of_kinds(l.latest_range, l.latest_kinds));
 }
 
-// A drill's rows share their started and count up from 1; two drills of
-// one learner in the same second are told apart by the count starting
-// again.
+// A drill's rows share their started and count up from 1, as the drill
+// writes them: rows in order (note_order) go from one drill to the next
+// where the start changes.
 void follow_drill(learner_progress& l, const record_row& row)
 {
     const bool same_start = (row.shared_id != 0 && row.shared_id == l.drill_shared_id) ||
@@ -200,8 +200,10 @@ void follow_drill(learner_progress& l, const record_row& row)
 }
 
 // In the first read: whether each row of the learner's comes where its
-// drill's start and question put it. A drill begun again in the same
-// second starts over at its first question.
+// drill's start and question put it. Anything else (two drills begun in
+// the same second, rows deleted by hand and the rest sorted, question 2
+// before question 1) is gathered by its start (gather_drill): where
+// question 1 stands tells nothing.
 void note_order(learner_progress& l, const record_row& row)
 {
     const bool first = l.order_question_no == 0;
@@ -212,8 +214,7 @@ void note_order(learner_progress& l, const record_row& row)
         const bool same_drill_on = row.instant == l.order_instant &&
                                    row.started == l.order_started &&
                                    row.question_no > l.order_question_no;
-        const bool again = row.instant == l.order_instant && row.question_no == 1;
-        if (!later && !same_drill_on && !again)
+        if (!later && !same_drill_on)
             l.out_of_order = true;
     }
     l.order_instant = row.instant;
@@ -249,7 +250,9 @@ bool make_room_for_drill(progress& p)
 }
 
 // A row of a learner whose rows are out of order, to its drill: the one
-// begun at that moment that has not had its question yet.
+// begun at that moment that has not had its question yet. Two drills of
+// one learner begun in the same second are told apart by a question
+// number that comes twice.
 bool gather_drill(progress& p, std::size_t learner, const record_row& row)
 {
     const std::uint32_t question = 1U << static_cast<unsigned>(row.question_no);

@@ -102,6 +102,53 @@ TEST(ProgressDrills, ADrillWithRowsMissingIsStillOneDrill)
     EXPECT_EQ(scores_of(p.learner("Ming")), (std::vector<int>{90, 50}));
 }
 
+// The rows of text, one a line.
+std::vector<std::string> rows_of(const std::string& text)
+{
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at) + 2;
+        rows.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return rows;
+}
+
+TEST(ProgressDrills, TheSameRowsInAnyOrderAreTheSameDrills)
+{
+    // Rows deleted by hand and the rest sorted: question 2 may come before
+    // question 1. Two drills begun in one second are told apart by a
+    // question number that comes twice, wherever question 1 stands.
+    const std::vector<std::string> a = rows_of(drill(started_on(DAY), "Ming", SOME_POINTS));
+    const std::vector<std::string> b = rows_of(drill_scoring(started_on(DAY), "Ming", 100));
+    const std::string later = drill_scoring(started_on(DAY, "18:07:00"), "Ming", 50);
+    struct order {
+        std::vector<std::string> rows;
+        std::vector<int> scores;
+    };
+    const std::vector<order> orders = {
+        {{a[0], a[1]}, {20}},
+        {{a[1], a[0]}, {20}},
+        {{a[3], a[1], a[2]}, {22}},
+        {{a[2], a[3], b[2], b[3]}, {12, 20}},
+        {{a[3], a[2], b[3], b[2]}, {12, 20}},
+        {{a[2], b[2], a[3], b[3]}, {12, 20}},
+        {{b[1], a[1], b[0], a[0]}, {20, 20}},
+    };
+    for (const order& o : orders) {
+        std::string rows;
+        for (const std::string& row : o.rows)
+            rows += row;
+        for (const bool later_first : {false, true}) {
+            SCOPED_TRACE(rows + (later_first ? " after the later drill" : ""));
+            const record_progress p(later_first ? later + rows : rows + later);
+            std::vector<int> expected = o.scores;
+            expected.push_back(50);
+            EXPECT_EQ(scores_of(p.learner("Ming")), expected);
+        }
+    }
+}
+
 TEST(ProgressDrills, LearnersInterleavedRowByRow)
 {
     // Each drill is told apart by its learner, even in the same second.
