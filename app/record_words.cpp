@@ -38,6 +38,8 @@ const message_text* words_for(record_state state)
     case record_state::as_it_was: return &MESSAGES.cannot_append;
     case record_state::torn: return &MESSAGES.cannot_cut_back;
     case record_state::gone: return &MESSAGES.record_gone;
+    case record_state::name_not_in_gbk: return &MESSAGES.name_not_in_gbk;
+    case record_state::unknown_text: return &MESSAGES.record_text_unknown;
     case record_state::closed:
     case record_state::open:
     case record_state::appended: break;
@@ -77,9 +79,13 @@ void say_record_state(const voice& v, const practice_record& r)
     // that is gone, has no system reason.
     if (r.state == record_state::no_home)
         say(v, *words);
+    else if (r.state == record_state::name_not_in_gbk)
+        say(v, *words, {{'v', r.path}, {'w', r.context.learner.text(), value_form::name}});
     else
         say_about_record(v, *words, r.path,
-                         r.state == record_state::not_a_record || r.state == record_state::gone
+                         r.state == record_state::not_a_record ||
+                                 r.state == record_state::gone ||
+                                 r.state == record_state::unknown_text
                              ? 0
                              : r.error);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 // 0 for a byte that cannot begin a character: a continuation byte, or the
 // lead of a form that would be overlong (C0, C1) or past U+10FFFF.
@@ -54,4 +55,20 @@ constexpr utf8_char decode_utf8(const char* text, std::size_t size)
     if (code_point < UTF8_SMALLEST[length])
         return {0, length};
     return {code_point, length};
+}
+
+// Whether every character of text is UTF-8 (no byte order mark needed).
+constexpr bool is_utf8_text(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80U) {
+            ++at;
+            continue;
+        }
+        const utf8_char c = decode_utf8(text.data() + at, text.size() - at);
+        if (c.code_point == 0)
+            return false;
+        at += c.length;
+    }
+    return true;
 }

@@ -2,7 +2,9 @@
 // to it so that nothing it held is ever lost.
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
+#include "platform/utf8.h"
 #include "record/reader.h"
 #include "record/record.h"
 #include "record/utf16.h"
@@ -245,6 +247,118 @@ int read_error()
     return errno != 0 ? errno : EIO;
 }
 
+// What the reader takes a file without a byte order mark for: UTF-8
+// unless a line of it is not, then GBK where such a line is GBK. A
+// spreadsheet may have saved it again in the other since the drill began.
+enum class file_text { utf8, gbk, neither };
+
+bool is_gbk_text(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80U)
+            continue;
+        if (lead == 0x80U || lead == 0xffU || at + 1 == text.size())
+            return false;
+        const auto trail = static_cast<unsigned char>(text[++at]);
+        if (trail < 0x40U || trail == 0x7fU || trail == 0xffU)
+            return false;
+    }
+    return true;
+}
+
+// A line, or the part of a longer one that the buffer holds: true once
+// the text is known to be GBK.
+bool note_line(std::string_view line, bool& not_utf8)
+{
+    if (is_utf8_text(line))
+        return false;
+    not_utf8 = true;
+    return is_gbk_text(line);
+}
+
+// Where the bytes held can be cut, keeping every character whole in
+// either text: after the last line end, or else after the last byte that
+// is no part of a character past ASCII in either (below 0x40).
+std::size_t whole_part(const char* bytes, std::size_t size)
+{
+    for (std::size_t n = size; n > 0; --n) {
+        if (bytes[n - 1] == '\n')
+            return n;
+    }
+    for (std::size_t n = size; n > 0; --n) {
+        if (static_cast<unsigned char>(bytes[n - 1]) < 0x40U)
+            return n;
+    }
+    return size;
+}
+
+// Reads the file through from the start (it is locked); returns 0 or the
+// error of reading it.
+int text_of_file(const record_file& file, file_text& text)
+{
+    std::array<char, 16384> bytes;
+    bool not_utf8 = false;
+    long long offset = 0;
+    std::size_t kept = 0;
+    for (;;) {
+        const long long got =
+            read_record_file(file, offset, bytes.data() + kept, bytes.size() - kept);
+        if (got < 0)
+            return read_error();
+        offset += got;
+        const std::size_t size = kept + static_cast<std::size_t>(got);
+        const std::size_t cut = got == 0 ? size : whole_part(bytes.data(), size);
+        for (std::string_view part(bytes.data(), cut); !part.empty();) {
+            const std::size_t end = std::min(part.find('\n'), part.size() - 1) + 1;
+            if (note_line(part.substr(0, end), not_utf8)) {
+                text = file_text::gbk;
+                return 0;
+            }
+            part.remove_prefix(end);
+        }
+        if (got == 0)
+            break;
+        kept = size - cut;
+        std::memmove(bytes.data(), bytes.data() + cut, kept);
+    }
+    text = not_utf8 ? file_text::neither : file_text::utf8;
+    return 0;
+}
+
+// The rows go in the text the file has now: GBK in a file that is GBK,
+// and UTF-8 otherwise. Returns the state the append ends in where they
+// cannot, or open.
+record_state take_text_of_file(practice_record& r, int& error)
+{
+    error = 0;
+    if (r.context.utf16 || r.file.size == 0) {
+        r.context.gbk = false;
+        return record_state::open;
+    }
+    std::array<char, 3> first{};
+    const long long got = read_record_file(r.file, 0, first.data(), first.size());
+    if (got < 0) {
+        error = read_error();
+        return record_state::as_it_was;
+    }
+    if (std::string_view(first.data(), static_cast<std::size_t>(got)) == UTF8_MARK) {
+        r.context.gbk = false;
+        return record_state::open;
+    }
+    file_text text = file_text::utf8;
+    if ((error = text_of_file(r.file, text)) != 0)
+        return record_state::as_it_was;
+    switch (text) {
+    case file_text::utf8: r.context.gbk = false; return record_state::open;
+    case file_text::gbk:
+        return r.context.gbk || rows_in_gbk(r.context) ? record_state::open
+                                                        : record_state::name_not_in_gbk;
+    case file_text::neither: break;
+    }
+    return record_state::unknown_text;
+}
+
 void lock_and_append(practice_record& r)
 {
     if (const int error = lock_named_file(r)) {
@@ -260,6 +374,12 @@ void lock_and_append(practice_record& r)
         end_with(r, head == head_state::unreadable ? record_state::as_it_was
                                                    : record_state::not_a_record,
                  error);
+        return;
+    }
+    int error = 0;
+    if (const record_state text = take_text_of_file(r, error); text != record_state::open) {
+        close_record_file(r.file);
+        end_with(r, text, error);
         return;
     }
     appending a{&r, r.file.size};
@@ -351,7 +471,9 @@ bool drill_lost(const practice_record& r)
     case record_state::not_a_record:
     case record_state::as_it_was:
     case record_state::torn:
-    case record_state::gone: break;
+    case record_state::gone:
+    case record_state::name_not_in_gbk:
+    case record_state::unknown_text: break;
     }
     return true;
 }

@@ -591,21 +591,6 @@ bool put_in_own_form(record_reader& r)
     return true;
 }
 
-bool is_utf8(std::string_view text)
-{
-    for (std::size_t at = 0; at < text.size();) {
-        if (static_cast<unsigned char>(text[at]) < 0x80U) {
-            ++at;
-            continue;
-        }
-        const utf8_char c = decode_utf8(text.data() + at, text.size() - at);
-        if (c.code_point == 0)
-            return false;
-        at += c.length;
-    }
-    return true;
-}
-
 }  // namespace
 
 header_check read_header(record_reader& r)
@@ -642,7 +627,7 @@ row_result read_row(record_reader& r, record_row& row)
     if (read_fields(r, row))
         return row_result::row;
     // Read unquoted in place, the line is still its bytes, in another order.
-    if (!r.gbk && !r.marked && !is_utf8({r.line, r.line_size}))
+    if (!r.gbk && !r.marked && !is_utf8_text({r.line, r.line_size}))
         r.saw_not_utf8 = true;
     return row_result::damaged;
 }

@@ -93,6 +93,11 @@ enum class record_state {
     as_it_was,     // the rows could not go in, and the record is as it was
     torn,          // nor could they be cut back: the last line may be torn
     gone,          // the path names nothing at the end: nothing was written
+    // Saved again since the drill began, in GBK, which has no place for a
+    // character of the learner's name, or in a text that is neither GBK
+    // nor UTF-8: nothing was written.
+    name_not_in_gbk,
+    unknown_text,
 };
 
 struct practice_record;

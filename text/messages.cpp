@@ -172,6 +172,11 @@ constexpr messages MESSAGES = {
         "%p: the practice record '%v' was saved by a spreadsheet in GBK, which has no place for a character of the name '%w'; save it again as CSV UTF-8, or choose another record with --record\n",
         both_encodings<"%p：练习记录“%v”被电子表格存成了 GBK 编码，名字“%w”里有 GBK 没有的字；请把它另存为“CSV UTF-8”，或者用 --record 另选一个记录\n">(),
     },
+    // record_text_unknown
+    {
+        "%p: the practice record '%v' was saved again while the drill went on, in a character set that is neither UTF-8 nor GBK; this drill was not kept, and the record is as it was (save it again as CSV UTF-8)\n",
+        both_encodings<"%p：练习的时候，练习记录“%v”被重新保存成了既不是 UTF-8 也不是 GBK 的编码；这次练习没有记下，记录保持原样（请把它另存为“CSV UTF-8”）\n">(),
+    },
     // cannot_read_record
     {
         "%p: cannot read the practice record '%v': %s\n",

@@ -38,6 +38,7 @@ struct messages {
     message_text cannot_cut_back;
     message_text record_gone;  // %v: the record, which the path names no more
     message_text name_not_in_gbk;  // %v: the record, %w: the name
+    message_text record_text_unknown;  // %v: the record
     message_text cannot_read_record;
     message_text html_needs_report;
     message_text window_closes;  // before the key a window of its own waits for

@@ -995,6 +995,74 @@ class Together(RecordTest):
         self.assertEqual(read(old_name), NEW_RECORD + earlier_rows())
 
 
+    def test_a_record_saved_again_in_the_other_text_gets_rows_in_that_text(self):
+        # A spreadsheet saves the class record as GBK, or as UTF-8, while a
+        # child is at the first question: the rows go in the text the file
+        # has at the end; a file in neither, or in GBK for a name GBK
+        # cannot write, is left as it is.
+        def rows(name, end=b"\r\n"):
+            return csv_line(["2026-12-22T18:00:00+08:00", name, "drill_fixed", "50",
+                             "+-", "1", "20 + 13", "33", "33", "10", "2.5"], end)
+
+        def as_gbk(data):
+            return data.decode("utf-8").encode("gbk")
+
+        # Another learner's rows: the learner's own questions are then the
+        # drill's first ones.
+        utf8 = NEW_RECORD + rows("小红") + rows("小刚")
+        gbk = HEADER + b"\r\n" + as_gbk(rows("小红") + rows("小刚"))
+        saved_gbk = HEADER + b"\n" + as_gbk(rows("小红", b"\n") + rows("小刚", b"\n"))
+        saved_utf8 = HEADER + b"\n" + rows("小红", b"\n") + rows("小刚", b"\n")
+        latin1 = HEADER + b"\n" + rows("Zoé", b"\n").decode("utf-8").encode("latin-1")
+        # (what, the learner, the record at first, as saved again, the
+        # rows' text, or None: refused with this)
+        neither = ("was saved again while the drill went on, in a character set "
+                   "that is neither UTF-8 nor GBK; this drill was not kept, and the "
+                   "record is as it was (save it again as CSV UTF-8)")
+        no_gbk = ("was saved by a spreadsheet in GBK, which has no place for a "
+                  "character of the name 'Zoë'; save it again as CSV UTF-8, or choose "
+                  "another record with --record")
+        cases = [
+            ("UTF-8, saved again as GBK", "小明", utf8, saved_gbk, "gbk"),
+            ("GBK, saved again as UTF-8", "小明", gbk, saved_utf8, "utf-8"),
+            ("GBK, saved again as CSV UTF-8 with its mark", "小明", gbk,
+             BOM + saved_utf8, "utf-8"),
+            ("UTF-8, saved again as GBK, ASCII rows after", "Ann", utf8,
+             saved_gbk + rows("Bo", b"\n") * 3, "gbk"),
+            ("UTF-8, saved again as neither", "小明", utf8, latin1, neither),
+            ("UTF-8, saved again as GBK, a name GBK has no place for", "Zoë",
+             utf8, saved_gbk, no_gbk),
+        ]
+        for what, name, first, saved, text in cases:
+            with self.subTest(what):
+                self.place = Place(self)
+                path = self.place.path("class.csv")
+                write(path, first)
+                with self.drill(["-l", name, "--record", path], stdin="pipe",
+                                stdout="pipe", answers=None, controlling_tty=False,
+                                lang="C.UTF-8") as drill:
+                    drill.wait_for_output(FIXED_QUESTIONS[0][0].encode())  # it is open
+                    write(path + ".new", saved)
+                    os.rename(path + ".new", path)
+                    drill.give_answers(answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+                    status = drill.wait()
+                    err = drill.terminal.bytes().replace(b"\r\n", b"\n")
+                data = read(path)
+                if text not in ("gbk", "utf-8"):
+                    self.assertEqual((status, data), (1, saved))
+                    self.assertEqual(err.decode(), f"drill_fixed: the practice record "
+                                     f"'{path}' {text}\n")
+                    continue
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(data[:len(saved)], saved)
+                added = data[len(saved):].decode(text).encode("utf-8")
+                self.assert_drill(self.rows_in(added), drill_rows(
+                    name, FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
+                # Read back whole: every row, none damaged.
+                status, out, err = self.run_drill(["--report", "--record", path],
+                                                  lang="C.UTF-8")
+                self.assertEqual((status, err), (0, b""))
+
     def test_a_report_a_pager_has_not_read_keeps_no_drill_waiting(self):
         # The report lets the record go before it writes: a report far
         # longer than a pipe holds, stuck on a pager that reads nothing,
