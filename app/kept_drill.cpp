@@ -56,6 +56,7 @@ int kept_drill(const command_line& cmd, drill_io io, void (*seed)())
         return kept_for_reading(io, EXIT_FAILURE);
     }
     progress facts{};
+    facts.now = instant_of_time(record.context.started.data());
     bool gbk = false;
     const bool spaced = read_learner_facts(record, io.speaker, facts, gbk);
     // A record a spreadsheet saved in GBK gets its rows in GBK, which the

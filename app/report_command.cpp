@@ -5,6 +5,7 @@
 #include "app/modes.h"
 #include "app/record_words.h"
 #include "platform/browser.h"
+#include "platform/clock.h"
 #include "record/scan.h"
 #include "record/schedule.h"
 #include "report/page.h"
@@ -109,9 +110,12 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     const learner_name* learner = cmd.learner ? &*cmd.learner : nullptr;
     damage_words words{&v, path};
     record_scan scan{learner, record_calls_of(v), say_damaged_row, &words};
-    const record_day today = local_today();
+    local_time_text now{};
+    local_time_now(now);
+    const record_day today = day_of_time(now.data());
     progress p{};
     p.weekly = {true, today};
+    p.now = instant_of_time(now.data());
     const scan_result result = scan_record(path, scan, p);
     if (result.outcome != scan_outcome::read) {
         free_progress(p);

@@ -147,13 +147,24 @@ kind_ranges ranges_of_kinds(int range, const std::array<bool, OP_KIND_COUNT>& ki
     return ranges;
 }
 
-// One drill more, in the order they were taken.
+// Past the span of every instant a started can write (the years 0 to
+// 9999 take less than 2^39 seconds), so that a shifted one is below them
+// all, and still far from the limits of a when.
+constexpr long long FUTURE_SHIFT = 1LL << 40;
+
+// Where a drill begun at instant ranks among the learner's drills.
+long long rank_of(const progress& p, long long instant)
+{
+    return instant > p.now ? instant - FUTURE_SHIFT : instant;
+}
+
+// One drill more, in the order they were taken: the last is the last one
+// counted.
 void count_drill(learner_progress& l, record_day day, int points, const kind_ranges& ranges)
 {
     if (l.drills == 0 || day < l.first_day)
         l.first_day = day;
-    if (l.drills == 0 || day > l.last_day)
-        l.last_day = day;
+    l.last_day = day;
     if (l.drills == 0 || points > l.best)
         l.best = points;
     if (l.drills == 0 || day != l.day_counted)
@@ -204,20 +215,20 @@ void follow_drill(learner_progress& l, const record_row& row)
 // the same second, rows deleted by hand and the rest sorted, question 2
 // before question 1) is gathered by its start (gather_drill): where
 // question 1 stands tells nothing.
-void note_order(learner_progress& l, const record_row& row)
+void note_order(learner_progress& l, const record_row& row, long long rank)
 {
     const bool first = l.order_question_no == 0;
-    if (first || row.instant < l.first_instant)
-        l.first_instant = row.instant;
+    if (first || rank < l.first_instant)
+        l.first_instant = rank;
     if (!first) {
-        const bool later = row.instant > l.order_instant;
-        const bool same_drill_on = row.instant == l.order_instant &&
+        const bool later = rank > l.order_instant;
+        const bool same_drill_on = rank == l.order_instant &&
                                    row.started == l.order_started &&
                                    row.question_no > l.order_question_no;
         if (!later && !same_drill_on)
             l.out_of_order = true;
     }
-    l.order_instant = row.instant;
+    l.order_instant = rank;
     l.order_started = row.started;
     l.order_question_no = row.question_no;
 }
@@ -253,15 +264,15 @@ bool make_room_for_drill(progress& p)
 // begun at that moment that has not had its question yet. Two drills of
 // one learner begun in the same second are told apart by a question
 // number that comes twice.
-bool gather_drill(progress& p, std::size_t learner, const record_row& row)
+bool gather_drill(progress& p, std::size_t learner, const record_row& row, long long rank)
 {
     const std::uint32_t question = 1U << static_cast<unsigned>(row.question_no);
     for (std::uint32_t again = 0;; ++again) {
         if (!make_room_for_drill(p))
             return false;
-        drill_slot* d = drill_slot_for(p.drills, p.drill_room, learner + 1, row.instant, again);
+        drill_slot* d = drill_slot_for(p.drills, p.drill_room, learner + 1, rank, again);
         if (d->learner == 0) {
-            *d = {static_cast<std::uint32_t>(learner + 1), again, row.instant, row.day, 0, 0,
+            *d = {static_cast<std::uint32_t>(learner + 1), again, rank, row.day, 0, 0,
                   row.settings.range, row.kinds};
             ++p.drill_count;
         }
@@ -402,8 +413,9 @@ void add_pace(progress& p, const record_row& row)
         l->seen_first_day = row.day;
     if (first || row.day > l->seen_last_day)
         l->seen_last_day = row.day;
-    note_pace(l->pace_answers, row.instant, row.question_no, row.points, row.tenths);
-    note_order(*l, row);
+    const long long rank = rank_of(p, row.instant);
+    note_pace(l->pace_answers, rank, row.question_no, row.points, row.tenths);
+    note_order(*l, row, rank);
 }
 
 void settle_pace(progress& p)
@@ -412,7 +424,10 @@ void settle_pace(progress& p)
         learner_progress& l = p.learners[k];
         l.fluent_tenths = fluent_limit(l.pace_answers);
         if (p.weekly.wanted) {
-            l.window = week_window_of(l.seen_first_day, l.seen_last_day, p.weekly.today - 7);
+            // The weeks end at today's, whatever a clock put ahead dated.
+            const record_day today = p.weekly.today;
+            l.window = week_window_of(std::min(l.seen_first_day, today),
+                                      std::min(l.seen_last_day, today), today - 7);
             l.calendar_first = calendar_first_day(p.weekly.today);
         }
     }
@@ -452,8 +467,9 @@ void add_row(progress& p, const record_row& row)
         p.out_of_memory = true;
         return;
     }
+    const long long rank = rank_of(p, row.instant);
     if (l->out_of_order) {
-        if (!gather_drill(p, index, row)) {
+        if (!gather_drill(p, index, row, rank)) {
             p.out_of_memory = true;
             return;
         }
@@ -473,7 +489,7 @@ void add_row(progress& p, const record_row& row)
         ++p.fact_count;
     }
     const kept_answer answer{static_cast<std::uint32_t>(index), row.question,
-                             when_of(row.instant, row.question_no), row_no, row.day,
+                             when_of(rank, row.question_no), row_no, row.day,
                              row.points, row.tenths};
     // Out of order, an answer in the weeks waits for the ones before it.
     if (l->out_of_order && week_index(l->window, row.day) >= 0) {
@@ -530,8 +546,10 @@ void free_progress(progress& p)
     std::free(p.facts);
     std::free(p.kept);
     const weeks_wanted weekly = p.weekly;
+    const long long now = p.now;
     p = {};
     p.weekly = weekly;
+    p.now = now;
 }
 
 const learner_progress* find_learner(const progress& p, std::string_view name)

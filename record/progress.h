@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <span>
 
@@ -164,6 +165,12 @@ struct progress {
     long long rows;
     bool out_of_memory;
     weeks_wanted weekly;  // set before the first read; kept by free_progress
+    // The moment of the read, in seconds since the epoch (set before it,
+    // kept by free_progress): a drill dated after it, by a clock that was
+    // put ahead for an evening and then put right, ranks below every drill
+    // dated up to it, whatever the rows' order. Otherwise it would stay the
+    // last drill until its date came, and hide every fact missed since.
+    long long now = LLONG_MAX;
     kept_answer* kept;
     std::size_t kept_count;
     std::size_t kept_room;

@@ -1,8 +1,7 @@
 #include "record/schedule.h"
 
 #include <algorithm>
-
-#include "platform/clock.h"
+#include <climits>
 
 namespace {
 
@@ -106,11 +105,10 @@ record_day day_of_time(std::string_view local_time)
     return started_day(local_time).value_or(day_of(9999, 12, 31));
 }
 
-record_day local_today()
+long long instant_of_time(std::string_view local_time)
 {
-    local_time_text now{};
-    local_time_now(now);
-    return day_of_time(now.data());
+    const std::optional<started_time> time = parse_started(local_time);
+    return time ? time->instant : LLONG_MAX;
 }
 
 question_source question_source_for(const learner_facts& facts,

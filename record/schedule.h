@@ -27,9 +27,8 @@ long long overdue_by(const fact_history& history, record_day today);
 
 // The date a time as local_time_now writes it begins with.
 record_day day_of_time(std::string_view local_time);
-
-// Today's local date, from the calendar clock.
-record_day local_today();
+// The moment it names, in seconds since the epoch (progress::now).
+long long instant_of_time(std::string_view local_time);
 
 // One learner's facts (by index) in p, on a day.
 struct learner_facts {

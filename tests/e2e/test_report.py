@@ -1257,12 +1257,43 @@ class WeekByWeek(ReportTest):
         histories = {"2 × 3": [(0, 10, FLUENT), (1, 10, FLUENT), (2, 10, FLUENT)],
                      "3 × 4": [(7, 10, FLUENT), (8, 10, FLUENT), (9, 10, FLUENT)],
                      "1 × 1": [(7 * w, 10, FLUENT) for w in range(2, 12)]}
+        # Read the day after the last drill: the weeks end at today's.
+        after = {"DRILL_FIXED_TIME": str(calendar.timegm((2027, 2, 16, 12, 0, 0)))}
         weeks = weeks_of(self.report_of(record_of(drills_of("Kai", 5, "x", histories)),
-                                        lang="C.UTF-8").decode())
+                                        lang="C.UTF-8", env=after).decode())
         self.assertEqual(len(weeks), 2 + 8)
         # Weeks 4 to 11; 1 × 1 mastered at the end of week 4.
         self.assertEqual(weeks[2], "    2026-12-28         3      +1       1        0  ██████████████")
         self.assertTrue(weeks[-1].startswith("    2027-02-15         3               1"), weeks)
+
+
+class ClockAhead(ReportTest):
+    def test_a_drill_dated_a_year_ahead_ranks_below_every_drill_up_to_now(self):
+        # One evening's drill dated 2028-01-08, then the clock put right:
+        # read on the frozen day, whatever the rows' order, the drill of
+        # 2026-12-23 is the last, the fact it missed is missed and due, and
+        # the weeks end at this week.
+        drills = [drill_lines("Kai", 10, "+-", datetime.date(2026, 12, 10),
+                              [("3 + 4", 10, FLUENT), ("2 + 5", 10, FLUENT)]),
+                  drill_lines("Kai", 10, "+-", datetime.date(2028, 1, 8),
+                              [("3 + 4", 10, FLUENT), ("2 + 5", 10, FLUENT)]),
+                  drill_lines("Kai", 10, "+-", datetime.date(2026, 12, 23),
+                              [("3 + 4", 0, 9.0), ("2 + 5", 10, FLUENT)])]
+        for order in ((0, 1, 2), (1, 0, 2), (0, 2, 1), (2, 1, 0)):
+            with self.subTest(order=order):
+                report = self.report_of(record_of(
+                    [line for k in order for line in drills[k]]), lang="C.UTF-8").decode()
+                lines = report.split("\n")
+                self.assertEqual(lines[1], "  3 drills, from 2026-12-10 to 2026-12-23; "
+                                 "best score 20")
+                self.assertEqual(lines[3:6], ["    2028-01-08   20  ████",
+                                              "    2026-12-10   20  ████",
+                                              "    2026-12-23   10  ██"])
+                weeks = weeks_of(report)
+                self.assertEqual([w[4:14] for w in weeks[2:]],
+                                 ["2026-12-07", "2026-12-14", "2026-12-21"])
+                self.assertIn("    1 mastered, 0 learning, 1 missed, 130 new\n"
+                              "    1 due for practice today\n", report)
 
 
 class ClassOverview(ReportTest):

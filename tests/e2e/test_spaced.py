@@ -239,6 +239,22 @@ class WhatIsAsked(SpacedTest):
                 self.assertEqual(due_at, positions)
                 self.assert_asks(lines, day(today), expected, n, ops)
 
+    def test_a_drill_dated_a_year_ahead_ranks_below_those_up_to_now(self):
+        # A clock a year ahead for one evening, then put right: the fact
+        # missed since is due, and the one fluent since is not, wherever
+        # the ahead drill's rows stand.
+        ahead = drills_of("Ann", 50, "+-", {"20 + 13": fluent_on(400), "5 + 6": missed_on(400)})
+        lines = drills_of("Ann", 50, "+-", {"20 + 13": fluent_on(1), "5 + 6": fluent_on(1)})
+        since = drills_of("Ann", 50, "+-", {"20 + 13": missed_on(3), "5 + 6": fluent_on(3)})
+        for order in ((lines, ahead, since), (ahead, lines, since), (lines, since, ahead)):
+            with self.subTest(ahead_at=order.index(ahead)):
+                rows = [line for part in order for line in part]
+                # The oracle reads histories in the rows' order: the rows
+                # dated up to now in it, last.
+                expected = spaced_questions(lines + since, "Ann", day(4))
+                self.assertEqual(expected[1][0], "20 + 13 = \n")
+                self.assert_asks(rows, day(4), expected)
+
     def test_at_most_three_new_ones_with_others_waiting(self):
         # Nothing due, everything else not yet due: three new, then the rest.
         n, ops = 10, "x"
