@@ -173,6 +173,9 @@ void count_drill(learner_progress& l, record_day day, int points, const kind_ran
     ++l.drills;
     if (const int week = week_index(l.window, day); week >= 0)
         ++l.weeks[static_cast<std::size_t>(week)].drills;
+    const long long on = static_cast<long long>(day) - l.calendar_first;
+    if (l.window.weeks > 0 && on >= 0 && on < CALENDAR_DAYS)
+        ++l.calendar_drills[static_cast<std::size_t>(on)];
     l.scores[l.score_next] = {day, points, ranges};
     l.score_next = (l.score_next + 1) % LAST_SCORES;
     if (l.score_count < LAST_SCORES)

@@ -92,6 +92,9 @@ struct learner_progress {
     // calendar; and the days a drill was taken on.
     long long tenths;
     std::array<long long, CALENDAR_DAYS> calendar;
+    // The drills begun on each day of the calendar: a day of drills whose
+    // answers have no times (rows a teacher typed in) is still practice.
+    std::array<int, CALENDAR_DAYS> calendar_drills;
     long long days;
     record_day day_counted;  // the last drill's, once days is counted
     record_day calendar_first;
