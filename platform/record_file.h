@@ -59,16 +59,21 @@ int default_record_path(record_path& path);
 int make_record_folders(const char* path);
 
 enum class record_open {
-    create,    // a file that is missing is made
-    existing,  // a file that is missing is ENOENT
+    create,         // a file that is missing is made, the user's alone
+    create_shared,  // made as the umask allows, as other files are
+    existing,       // a file that is missing is ENOENT
 };
 
-// Opens path to read and append, creating it (mode 0600) if it is missing
-// and how says so, and flushing the folder that gained it (a file it
-// created and could not flush the folder of is removed again), without
-// ever blocking (a FIFO given by mistake must not hang the drill);
-// anything but a regular file is refused with RECORD_NOT_REGULAR. Returns
-// 0 or the error.
+// Opens path to read and append, creating it if it is missing and how
+// says so, and flushing the folder that gained it (a file it created and
+// could not flush the folder of is removed again), without ever blocking
+// (a FIFO given by mistake must not hang the drill); anything but a
+// regular file is refused with RECORD_NOT_REGULAR. Returns 0 or the error.
+// The default record is made private (0600 on POSIX): a child's name and
+// results are nobody else's business. A record the user names may be a
+// class's, which other accounts add to, so it is made as the umask allows
+// (0666 & ~umask), as the user's other files are there. On Windows a new
+// file takes its folder's inherited ACL either way.
 int open_record_file(const char* path, record_file& file,
                      record_open how = record_open::create);
 

@@ -137,10 +137,11 @@ struct file_size_signal_ignored {
 // Opened without blocking (a FIFO put there since it was looked at must
 // not hang the drill), and never as standard input, output or error: with
 // one of those closed, the record would take its place, and the drill's
-// own text would go into it. A descriptor, or -1 with errno set.
-int open_above_stderr(const char* path, int flags)
+// own text would go into it. mode is a new file's, before the umask. A
+// descriptor, or -1 with errno set.
+int open_above_stderr(const char* path, int flags, mode_t mode)
 {
-    const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
     if (fd < 0 || fd > STDERR_FILENO)
         return fd;
     const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -220,8 +221,13 @@ int make_record_folders(const char* path)
         record_path folder{};
         std::memcpy(folder.data(), path, end);
         if (mkdir(folder.data(), 0700) == 0) {
-            if (const int error = sync_folder(folder_of({path, end})))
+            // A folder whose entry could not be flushed goes again, as a
+            // new record does, so that the next try is refused the same
+            // way rather than finding it there.
+            if (const int error = sync_folder(folder_of({path, end}))) {
+                rmdir(folder.data());
                 return error;
+            }
         } else if (errno != EEXIST && !is_folder(folder.data())) {
             return errno;
         }
@@ -233,9 +239,10 @@ namespace {
 
 // Opens path with flags, above standard error, as a regular file: 0 with
 // fd and st set, or the error with nothing left open.
-int open_regular(const char* path, int flags, int& fd, struct stat& st)
+int open_regular(const char* path, int flags, int& fd, struct stat& st,
+                 mode_t mode = 0)
 {
-    fd = open_above_stderr(path, flags);
+    fd = open_above_stderr(path, flags, mode);
     if (fd < 0)
         return errno;
     if (const int error = checked_regular(fd, st)) {
@@ -257,8 +264,9 @@ int open_record_file(const char* path, record_file& file, record_open how)
     int fd = -1;
     bool created = false;
     int error = open_regular(path, APPENDING, fd, st);
-    if (error == ENOENT && how == record_open::create) {
-        error = open_regular(path, APPENDING | O_CREAT | O_EXCL, fd, st);
+    if (error == ENOENT && how != record_open::existing) {
+        error = open_regular(path, APPENDING | O_CREAT | O_EXCL, fd, st,
+                             how == record_open::create_shared ? 0666 : 0600);
         created = error == 0;
         // Another drill created it first: open that one.
         if (error == EEXIST)

@@ -333,9 +333,12 @@ int open_record_file(const char* path, record_file& file, record_open how)
         return error;
     // Shared for deleting too, so that a spreadsheet can save the record
     // again by renaming its new file over it while a drill has it open.
+    // Private or shared alike, a new file takes the ACL its folder passes
+    // on: %LOCALAPPDATA%'s is the user's own, a class folder's lets the
+    // class in.
     HANDLE handle = CreateFileW(wide.data(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, how == record_open::create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                nullptr, how == record_open::existing ? OPEN_EXISTING : OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const int error = last_errno();

@@ -425,7 +425,11 @@ void open_practice_record(practice_record& r, const char* path)
             return;
         }
     }
-    if (const int opened = open_record_file(r.path, r.file)) {
+    // A record named with --record may be a class's, which other
+    // accounts add to: it is made as the umask allows, the default one
+    // private.
+    const record_open how = path == nullptr ? record_open::create : record_open::create_shared;
+    if (const int opened = open_record_file(r.path, r.file, how)) {
         end_with(r, record_state::unusable, opened);
         return;
     }
