@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "report/page.h"
 #include "report/report.h"
 #include "text/decimal.h"
+#include "text/slice.h"
 
 namespace {
 
@@ -53,19 +55,58 @@ const char* default_page(const voice& v, record_path& page)
     return nullptr;
 }
 
+bool is_html(std::string_view extension)
+{
+    constexpr std::string_view HTML = "html";
+    if (extension.size() != HTML.size())
+        return false;
+    for (std::size_t k = 0; k < HTML.size(); ++k) {
+        if ((extension[k] | 0x20) != HTML[k])
+            return false;
+    }
+    return true;
+}
+
+// Where --open puts the page of a record given by --record: beside it,
+// its name with .html for its extension (class.csv, class.html). A dot
+// that begins the name is no extension's, nor is one in a folder's name;
+// a record that is itself .html (of any case, as Windows compares names)
+// keeps its name and gains another, so that the page never replaces it.
+const char* page_beside(const voice& v, const char* record, record_path& page)
+{
+    const std::string_view path(record);
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    std::size_t end = path.size();
+    if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > name &&
+                                                 !is_html(slice(path, dot + 1)))
+        end = dot;
+    constexpr std::string_view EXTENSION = ".html";
+    if (end + EXTENSION.size() >= page.size()) {
+        say_about_record(v, MESSAGES.cannot_write_page, record, ENAMETOOLONG);
+        return nullptr;
+    }
+    std::copy_n(path.data(), end, page.data());
+    std::copy_n(EXTENSION.data(), EXTENSION.size(), page.data() + end);
+    page[end + EXTENSION.size()] = '\0';
+    return page.data();
+}
+
 // The page, written whole to its file (or to standard output for "-"):
 // the file is only ever the page before or the page after.
 int write_page_to(const command_line& cmd, const voice& v, std::FILE* out, const progress& p,
-                  record_day today, long long all_damaged)
+                  record_day today, const record_found& found)
 {
     const learner_name* learner = cmd.learner ? &*cmd.learner : nullptr;
     const bool chinese = messages_in_chinese();
     if (cmd.html != nullptr && std::string_view(cmd.html) == "-") {
-        write_page(p, learner, chinese, today, out, all_damaged);
+        write_page(p, learner, chinese, today, out, found);
         return output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     record_path beside{};
-    const char* path = cmd.html != nullptr ? cmd.html : default_page(v, beside);
+    const char* path = cmd.html != nullptr     ? cmd.html
+                       : cmd.record != nullptr ? page_beside(v, cmd.record, beside)
+                                               : default_page(v, beside);
     if (path == nullptr)
         return EXIT_FAILURE;
     whole_file file{};
@@ -75,7 +116,7 @@ int write_page_to(const command_line& cmd, const voice& v, std::FILE* out, const
         say(v, MESSAGES.no_page_folder, {{'v', folder.data()}});
         return EXIT_FAILURE;
     }
-    if (error == 0 && !write_page(p, learner, chinese, today, file.out, all_damaged)) {
+    if (error == 0 && !write_page(p, learner, chinese, today, file.out, found)) {
         error = errno != 0 ? errno : EIO;
         abandon_whole_file(file);
     } else if (error == 0) {
@@ -117,7 +158,10 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     p.weekly = {true, today};
     p.now = instant_of_time(now.data());
     const scan_result result = scan_record(path, scan, p);
-    if (result.outcome != scan_outcome::read) {
+    // A page opened from a menu before any drill is kept is the one thing
+    // that shows: it says there is no record yet, and how one begins.
+    const bool missing = result.outcome == scan_outcome::unreadable && result.error == ENOENT;
+    if (result.outcome != scan_outcome::read && !(missing && cmd.open)) {
         free_progress(p);
         say_not_read(v, path, result);
         return EXIT_FAILURE;
@@ -125,7 +169,7 @@ int report_command(const command_line& cmd, const voice& v, std::FILE* out)
     const long long all_damaged = scan.rows_read == 0 ? scan.damaged_rows : 0;
     int status = EXIT_SUCCESS;
     if (cmd.html != nullptr || cmd.open) {
-        status = write_page_to(cmd, v, out, p, today, all_damaged);
+        status = write_page_to(cmd, v, out, p, today, {missing, all_damaged});
     } else {
         write_report(p, learner, report_style_for(v.output, out), today, out, all_damaged);
         status = output_delivered(v, out) ? EXIT_SUCCESS : EXIT_FAILURE;

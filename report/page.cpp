@@ -853,25 +853,48 @@ void put_message(const page& p, std::string_view template_text,
     markup(p, "</p>\n");
 }
 
+// A page of no drills is read by a parent who has not yet kept one: it
+// says how, the commands set as code.
+void put_how_kept(const page& p)
+{
+    std::string_view t = words(p, PAGE_TEXTS.how_kept);
+    markup(p, "<p>");
+    for (std::size_t at = t.find('%'); at != std::string_view::npos; at = t.find('%')) {
+        text(p, slice(t, 0, at));
+        const bool long_form = at + 1 < t.size() && t[at + 1] == 'c';
+        markup(p, "<code>");
+        text(p, words(p, long_form ? PAGE_TEXTS.learner_option : PAGE_TEXTS.short_option));
+        markup(p, "</code>");
+        t = slice(t, at + 2);
+    }
+    text(p, t);
+    markup(p, "</p>\n");
+}
+
 }  // namespace
 
 bool write_page(const progress& pr, const learner_name* learner, bool chinese,
-                record_day today, std::FILE* out, long long all_damaged)
+                record_day today, std::FILE* out, const record_found& found)
 {
     const page p{out, chinese};
     put_head(p, today);
-    if (all_damaged > 0) {
+    const learner_progress* one = nullptr;
+    if (found.all_damaged > 0) {
         number_text n{};
-        put_message(p, words(p, REPORT_TEXTS.only_damaged), {value('n', decimal(n, all_damaged))});
+        put_message(p, words(p, REPORT_TEXTS.only_damaged),
+                    {value('n', decimal(n, found.all_damaged))});
+    } else if (found.missing) {
+        put_message(p, words(p, PAGE_TEXTS.no_record), {});
+        put_how_kept(p);
+    } else if (learner != nullptr && (one = find_learner(pr, learner->text())) != nullptr) {
+        put_learner(p, pr, static_cast<std::size_t>(one - pr.learners), today, true);
     } else if (learner != nullptr) {
-        const learner_progress* found = find_learner(pr, learner->text());
-        if (found != nullptr)
-            put_learner(p, pr, static_cast<std::size_t>(found - pr.learners), today, true);
-        else
-            put_message(p, words(p, REPORT_TEXTS.no_drills),
-                        {{'w', learner->text(), value_form::name}});
+        put_message(p, words(p, REPORT_TEXTS.no_drills),
+                    {{'w', learner->text(), value_form::name}});
+        put_how_kept(p);
     } else if (pr.learner_count == 0) {
         put_message(p, words(p, REPORT_TEXTS.empty_record), {});
+        put_how_kept(p);
     } else {
         if (pr.learner_count > 1)
             put_overview(p, pr, today);

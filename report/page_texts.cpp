@@ -36,4 +36,15 @@ constexpr page_texts PAGE_TEXTS = {
     {"None: nothing was missed.", "没有：一道也没答错过。"},
     {"Kinds of sum", "题型"},
     {"%n learners", "%n 个孩子"},
+    {"No drill has been kept yet: there is no record of drills.",
+     "还没有保存过练习：还没有练习记录。"},
+    {"A child's drills are kept once they drill under their own name: on Windows, from "
+     "their own shortcut in the Start menu (the installer makes one for each name it is "
+     "given); in a terminal or a command prompt, with %c (or %s). This page then shows how "
+     "each child is doing.",
+     "孩子用自己的名字练习，练习才会保存下来：在 Windows 上，从开始菜单里孩子自己的快捷方式"
+     "开始（安装时给的每个名字都有一个）；在终端或命令提示符里，用 %c（或 %s）。"
+     "这个网页就会显示每个孩子学得怎么样。"},
+    {"drill_seeded --learner NAME", "drill_seeded --learner 名字"},
+    {"-l NAME", "-l 名字"},
 };

@@ -42,6 +42,12 @@ struct page_texts {
     page_text missed_none;
     page_text kinds;
     page_text class_title;     // %n learners
+    page_text no_record;
+    // How a child's drills come to be kept: %c the learner's option, %s
+    // its short form, each shown as a command.
+    page_text how_kept;
+    page_text learner_option;
+    page_text short_option;
 };
 
 extern const page_texts PAGE_TEXTS;

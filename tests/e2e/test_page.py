@@ -215,14 +215,40 @@ exit "${EXIT:-0}"
 """
 
 
+def paragraphs_of(page):
+    """The text of each paragraph in the page's main part, as a reader
+    sees it (entities read, code and all)."""
+    document = html5lib.parse(page, namespaceHTMLElements=False)
+    return ["".join(p.itertext()) for p in document.find("body/main").iter("p")]
+
+
+# What a page of no drills says after its first line: how drills come to
+# be kept, in the page's language.
+HOW_KEPT = {
+    "C.UTF-8": "A child's drills are kept once they drill under their own name: on Windows, "
+               "from their own shortcut in the Start menu (the installer makes one for each "
+               "name it is given); in a terminal or a command prompt, with drill_seeded "
+               "--learner NAME (or -l NAME). This page then shows how each child is doing.",
+    "zh_CN.UTF-8": "孩子用自己的名字练习，练习才会保存下来：在 Windows 上，从开始菜单里孩子自己的"
+                   "快捷方式开始（安装时给的每个名字都有一个）；在终端或命令提示符里，用 "
+                   "drill_seeded --learner 名字（或 -l 名字）。这个网页就会显示每个孩子学得怎么样。",
+}
+NO_RECORD = {"C.UTF-8": "No drill has been kept yet: there is no record of drills.",
+             "zh_CN.UTF-8": "还没有保存过练习：还没有练习记录。"}
+EMPTY_RECORD = {"C.UTF-8": "The record holds no drills yet.", "zh_CN.UTF-8": "记录里还没有练习。"}
+
+
 @unittest.skipIf(EMULATOR, "an emulated program starts no program of this machine's")
 class Opening(PageTest):
-    def opened(self, args, recorder=True, exit_code=0):
-        """Runs --report with args, an xdg-open recorder first in PATH (or
-        none at all); (status, err, what the recorder noted or None)."""
+    def opened(self, args, recorder=True, exit_code=0, record=SAMPLE, env=None, lang="C"):
+        """Runs --report with args (and --record record, unless None), an
+        xdg-open recorder first in PATH (or none at all); (status, err, what
+        the recorder noted or None)."""
         bin_folder = self.path("bin")
         os.makedirs(bin_folder, exist_ok=True)
         recorded = self.path("recorded")
+        if os.path.exists(recorded):
+            os.remove(recorded)
         opener = os.path.join(bin_folder, "xdg-open")
         if recorder:
             write(opener, RECORDER.encode())
@@ -234,8 +260,10 @@ class Opening(PageTest):
         if not os.path.exists(os.path.join(bin_folder, "env")):
             os.symlink(shutil.which("env"), os.path.join(bin_folder, "env"))
         env = {"PATH": bin_folder,
-               "RECORDED": recorded, "EXIT": str(exit_code), "XDG_STATE_HOME": None}
-        status, out, err = self.report(["--report", "--record", SAMPLE, *args], env=env)
+               "RECORDED": recorded, "EXIT": str(exit_code), "XDG_STATE_HOME": None,
+               **(env or {})}
+        record_args = ["--record", record] if record is not None else []
+        status, out, err = self.report(["--report", *record_args, *args], env=env, lang=lang)
         self.assertEqual(out, b"")
         return status, err, read(recorded).decode() if os.path.exists(recorded) else None
 
@@ -247,11 +275,102 @@ class Opening(PageTest):
         self.assertTrue(read(page).startswith(b"<!DOCTYPE html>"))
 
     def test_without_html_beside_the_default_record(self):
-        status, err, noted = self.opened(["--open"])
-        page = os.path.join(self.home, ".local", "state", "drill", "report.html")
+        state = os.path.join(self.home, ".local", "state", "drill")
+        write(os.path.join(state, "record.csv"), read(SAMPLE))
+        status, err, noted = self.opened(["--open"], record=None)
+        page = os.path.join(state, "report.html")
         self.assertEqual((status, err, noted), (0, b"", f"1\n{page}\n"))
         self.assertEqual(stat.S_IMODE(os.stat(page).st_mode), 0o600)
-        self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(page)).st_mode), 0o700)
+        self.assertEqual(read(page), self.page(read(SAMPLE)))
+
+    @unittest.skipIf(html5lib is None, "python3-html5lib is not installed")
+    def test_before_the_first_drill_a_page_says_how_drills_are_kept(self):
+        # The menu's entry on a new computer: no record, nothing in the
+        # home folder yet, and no terminal to read a line on.
+        state = os.path.join(self.home, ".local", "state", "drill")
+        page = os.path.join(state, "report.html")
+        for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+            with self.subTest(lang=lang, record="none"):
+                status, err, noted = self.opened(["--open"], record=None, lang=lang)
+                self.assertEqual((status, err, noted), (0, b"", f"1\n{page}\n"))
+                self.assertEqual(paragraphs_of(read(page)), [NO_RECORD[lang], HOW_KEPT[lang]])
+                # Its folders made as the record's would be, and nothing else.
+                self.assertEqual(os.listdir(state), ["report.html"])
+                self.assertEqual(stat.S_IMODE(os.stat(page).st_mode), 0o600)
+                self.assertEqual(stat.S_IMODE(os.stat(state).st_mode), 0o700)
+            with self.subTest(lang=lang, record="header only"):
+                write(os.path.join(state, "record.csv"), record_of([]))
+                status, err, noted = self.opened(["--open"], record=None, lang=lang)
+                self.assertEqual((status, err, noted), (0, b"", f"1\n{page}\n"))
+                self.assertEqual(paragraphs_of(read(page)), [EMPTY_RECORD[lang], HOW_KEPT[lang]])
+                os.remove(os.path.join(state, "record.csv"))
+        # A learner with no drills is told the same way, with or without a
+        # record.
+        for record, said in ((None, NO_RECORD["C.UTF-8"]),
+                             (SAMPLE, "Kai has no drills in the record yet.")):
+            with self.subTest(record=record, learner="Kai"):
+                status, err, _ = self.opened(["--open", "--html", page, "-l", "Kai"],
+                                             record=record)
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(paragraphs_of(read(page)), [said, HOW_KEPT["C.UTF-8"]])
+
+    def test_with_a_record_the_page_beside_it_needs_no_home(self):
+        # (the record's name, the page's): its extension replaced, or one
+        # added where it has none; never the record itself.
+        cases = [("class.csv", "class.html"), ("a.b.csv", "a.b.html"),
+                 ("record", "record.html"), (os.path.join("dir.v2", "record"),
+                                             os.path.join("dir.v2", "record.html")),
+                 (".record", ".record.html"), ("class.", "class.html"),
+                 ("class.HTML", "class.HTML.html"), ("class.html", "class.html.html")]
+        sample_page = self.page(read(SAMPLE), name="sample.html")
+        for name, page_name in cases:
+            with self.subTest(record=name):
+                folder = self.path("usb")
+                record = os.path.join(folder, name)
+                page = os.path.join(folder, page_name)
+                write(record, read(SAMPLE))
+                status, err, noted = self.opened(["--open"], record=record,
+                                                 env={"HOME": None})
+                self.assertEqual((status, err, noted), (0, b"", f"1\n{page}\n"))
+                self.assertEqual(read(page), sample_page)
+                self.assertEqual(read(record), read(SAMPLE))
+                self.assertEqual(sorted(os.listdir(os.path.dirname(record))),
+                                 sorted({os.path.basename(record), os.path.basename(page)}))
+                shutil.rmtree(folder)
+        self.assertEqual(os.listdir(self.home), [])
+        # --html's FILE comes first, and nothing is put beside the record.
+        record = self.record(read(SAMPLE), "class.csv")
+        page = self.path("elsewhere.html")
+        status, err, noted = self.opened(["--open", "--html", page], record=record,
+                                         env={"HOME": None})
+        self.assertEqual((status, err, noted), (0, b"", f"1\n{page}\n"))
+        self.assertEqual(read(page), sample_page)
+        self.assertFalse(os.path.exists(self.path("class.html")))
+
+    @unittest.skipIf(html5lib is None, "python3-html5lib is not installed")
+    def test_a_record_not_there_yet_gets_its_page_beside_where_it_would_be(self):
+        record = self.path("class.csv")
+        page = self.path("class.html")
+        status, err, noted = self.opened(["--open"], record=record, env={"HOME": None})
+        self.assertEqual((status, err, noted), (0, b"", f"1\n{page}\n"))
+        self.assertEqual(paragraphs_of(read(page)), [NO_RECORD["C.UTF-8"], HOW_KEPT["C.UTF-8"]])
+        self.assertFalse(os.path.exists(record))
+        # Its folder is not made: a record's folder is the parent's to
+        # give, as it is for a drill.
+        missing = self.path("gone", "class.csv")
+        status, err, noted = self.opened(["--open"], record=missing, env={"HOME": None})
+        self.assertEqual((status, noted), (1, None))
+        self.assertEqual(err, b"drill_fixed: cannot write the page: there is no folder '" +
+                         self.path("gone").encode() + b"'\n")
+        self.assertFalse(os.path.exists(self.path("gone")))
+        # Without --open, a record not there is one line, as the report's.
+        for args in ([], ["--html", page]):
+            with self.subTest(args=args):
+                status, err, noted = self.opened(args, record=self.path("none.csv"))
+                self.assertEqual((status, noted), (1, None))
+                self.assertTrue(err.startswith(b"drill_fixed: cannot read the practice record '"),
+                                err)
+                self.assertEqual(err.count(b"\n"), 1)
 
     def test_no_browser_is_said_and_the_page_kept(self):
         page = self.path("page.html")
