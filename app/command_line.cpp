@@ -146,6 +146,10 @@ struct reader {
             return complain(usage_complaint::formula_learner, use.option, use.value);
         case name_fault::invisible:
             return complain(usage_complaint::invisible_learner, use.option, use.value);
+        case name_fault::other_space:
+            return complain(usage_complaint::space_learner, use.option, use.value);
+        case name_fault::spreadsheet_value:
+            return complain(usage_complaint::value_learner, use.option, use.value);
         case name_fault::none: break;
         }
         return true;
@@ -279,6 +283,8 @@ const message_text& complaint_text(usage_complaint complaint)
     case usage_complaint::bad_learner: return MESSAGES.bad_learner;
     case usage_complaint::formula_learner: return MESSAGES.formula_learner;
     case usage_complaint::invisible_learner: return MESSAGES.invisible_learner;
+    case usage_complaint::space_learner: return MESSAGES.space_learner;
+    case usage_complaint::value_learner: return MESSAGES.value_learner;
     case usage_complaint::record_needs_learner:
         return MESSAGES.record_needs_learner;
     case usage_complaint::ops_too_long: return MESSAGES.ops_too_long;

@@ -27,6 +27,8 @@ enum class usage_complaint {
     bad_learner,
     formula_learner,
     invisible_learner,
+    space_learner,
+    value_learner,
     record_needs_learner,
     ops_too_long,
     report_with_settings,

@@ -1,7 +1,8 @@
 // A learner's name as the record keeps it: 1 to 40 characters in UTF-8,
 // with no control character and no space at either end. A name given
 // for a new drill or a report must be more: nothing a spreadsheet takes
-// for a formula, nothing invisible (given_name_fault).
+// for a formula or a value, nothing invisible, no space but the ordinary
+// one (given_name_fault).
 #pragma once
 
 #include <array>
@@ -36,9 +37,20 @@ enum class name_fault {
     // it as a formula (=cmd|' /C calc'!A0).
     formula,
     // Holds a format character (zero-width space, byte order mark, bidi
-    // controls, a soft hyphen), a line or paragraph separator, or nothing
-    // that shows: two names that look the same would be two learners.
+    // controls, a soft hyphen), a line or paragraph separator, a character
+    // a font draws as nothing (a variation selector, a Hangul filler, the
+    // blank Braille pattern), or nothing that shows: two names that look
+    // the same would be two learners.
     invisible,
+    // Holds a space other than U+0020 (no-break, ideographic, em, thin):
+    // it looks like the ordinary one, and "王　小红" would not be "王 小红".
+    other_space,
+    // What a spreadsheet opening the record takes for a number, a date, a
+    // time, a percentage, an amount of money or TRUE/FALSE (007, (3),
+    // 1/2, Jan 5, 1e5, 12:30, 50%, $5): saved, the row holds 7, -3 or a
+    // date, the learner's history moves to that name, and "-3" could
+    // never be given again.
+    spreadsheet_value,
 };
 
 // What keeps a name, well formed, from being given for a drill or a

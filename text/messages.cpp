@@ -127,6 +127,16 @@ constexpr messages MESSAGES = {
         "%p: option '%o': '%v' is not a name: it holds characters that do not show (zero-width, direction or line marks), or nothing that shows\n",
         both_encodings<"%p：选项“%o”：“%v”不能作名字：里面有看不见的字符（零宽、方向或换行标记），或者没有看得见的字\n">(),
     },
+    // space_learner
+    {
+        "%p: option '%o': '%v' is not a name: it holds a space other than the ordinary one (a no-break, ideographic, wide or narrow space), which looks the same; use an ordinary space\n",
+        both_encodings<"%p：选项“%o”：“%v”不能作名字：里面有不是普通空格的空格（全角空格、不换行空格等），看着一样，不是同一个字；请用普通的半角空格\n">(),
+    },
+    // value_learner
+    {
+        "%p: option '%o': '%v' is not a name: a spreadsheet that opens the record would take it for a number, a date, a time, an amount or TRUE/FALSE, and save it as another name\n",
+        both_encodings<"%p：选项“%o”：“%v”不能作名字：电子表格打开记录时会把它当作数字、日期、时间或者 TRUE/FALSE，再存一次就成了另一个名字\n">(),
+    },
     // record_needs_learner
     {
         "%p: option '%o' keeps a learner's record: give --learner too\n",

@@ -29,6 +29,8 @@ struct messages {
     message_text bad_learner;
     message_text formula_learner;    // a name a spreadsheet would run
     message_text invisible_learner;  // a name with nothing, or more, unseen
+    message_text space_learner;      // a name with a space not U+0020
+    message_text value_learner;      // a name a spreadsheet would make a value
     message_text record_needs_learner;
     message_text ops_too_long;  // with a learner
     message_text no_home;

@@ -413,6 +413,23 @@ class EveryLearner(ReportTest):
                 out = text_of(self.report_of(record_of(lines + more), lang=lang), lang)
                 self.assertEqual(out.split("\n")[1] + "\n", said)
 
+    def test_names_no_longer_given_still_read_from_the_record(self):
+        """An earlier version took 007, Ann Lee with a no-break space and
+        Ann with a variation selector; their rows stay theirs."""
+        right = [("2 + 3", 10, FLUENT)]
+        names = ["007", "Ann\u00a0Lee", "Ann\ufe0f", "Jan 5", "Bo"]
+        lines = [row for name in names
+                 for row in drill_lines(name, 10, "+-", day(1), right)]
+        path = self.record(record_of(lines))
+        status, out, err = self.report(["--report", "--record", path], lang="C.UTF-8")
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual([text_of(b, "UTF-8").split("\n", 1)[0]
+                          for b in learner_blocks(out)], names)
+        # Given, such a name is refused, for the report as for a drill.
+        status, out, err = self.report(["--report", "-l", "007", "--record", path])
+        self.assertEqual((status, out), (2, b""))
+        self.assertIn(b"'007' is not a name: a spreadsheet", err)
+
 
 # In UTF-8, each one column wide on every terminal.
 MARKS = {"mastered": "✓", "learning": "◦", "missed": "✗", "new": "⋅"}

@@ -39,6 +39,8 @@ const char* name_of(usage_complaint complaint)
     case usage_complaint::bad_learner: return "bad_learner";
     case usage_complaint::formula_learner: return "formula_learner";
     case usage_complaint::invisible_learner: return "invisible_learner";
+    case usage_complaint::space_learner: return "space_learner";
+    case usage_complaint::value_learner: return "value_learner";
     case usage_complaint::record_needs_learner: return "record_needs_learner";
     case usage_complaint::ops_too_long: return "ops_too_long";
     case usage_complaint::report_with_settings: return "report_with_settings";
@@ -271,7 +273,7 @@ const std::vector<parse_case> LEARNERS = {
     {{"-l", FORTY_CHINESE.c_str()}, kept(FORTY_CHINESE)},
     {{"-l", "-r"}, wrong(formula_learner, "-l", "-r")},
     {{"-l", "Jose\u0301"}, kept("Jose\u0301")},
-    {{"-l", "\u2764\ufe0f"}, kept("\u2764\ufe0f")},
+    {{"-l", "\u2764"}, kept("\u2764")},
     {{"-l", "Ming=1"}, kept("Ming=1")},
     {{"-l", "\U0010ffff"}, kept("\U0010ffff")},  // the last code point there is
     {{"--record", "class.csv", "-l", "Ming"}, kept("Ming", "class.csv")},
@@ -314,6 +316,24 @@ const std::vector<parse_case> BAD_LEARNERS = {
     {{"-l", "\u00ad"}, wrong(invisible_learner, "-l", "\u00ad")},
     {{"-l", "\u3164"}, wrong(invisible_learner, "-l", "\u3164")},
     {{"-l", "\u0301\u0301"}, wrong(invisible_learner, "-l", "\u0301\u0301")},
+    // A variation selector makes a second learner who looks like the first.
+    {{"-l", "\u2764\ufe0f"}, wrong(invisible_learner, "-l", "\u2764\ufe0f")},
+    {{"-l", "Ann\u034f"}, wrong(invisible_learner, "-l", "Ann\u034f")},
+    {{"-l", "Ann\u2800"}, wrong(invisible_learner, "-l", "Ann\u2800")},
+    // A space other than the ordinary one, where the name's ends allow it.
+    {{"-l", "Ann\u00a0Lee"}, wrong(space_learner, "-l", "Ann\u00a0Lee")},
+    {{"-l", "\u738b\u3000\u5c0f\u7ea2"},
+     wrong(space_learner, "-l", "\u738b\u3000\u5c0f\u7ea2")},
+    {{"--learner=\u2003Ann"}, wrong(space_learner, "--learner", "\u2003Ann")},
+    {{"-l", "Ann\u202f"}, wrong(space_learner, "-l", "Ann\u202f")},
+    // What a spreadsheet would save as another name, for a drill or a report.
+    {{"-l", "007"}, wrong(value_learner, "-l", "007")},
+    {{"-l", "(3)"}, wrong(value_learner, "-l", "(3)")},
+    {{"--learner=Jan 5"}, wrong(value_learner, "--learner", "Jan 5")},
+    {{"-l", "1e5"}, wrong(value_learner, "-l", "1e5")},
+    {{"-l", "12:30", "-r", "10"}, wrong(value_learner, "-l", "12:30")},
+    {{"--report", "-l", "TRUE"}, wrong(value_learner, "-l", "TRUE")},
+    {{"--report", "--learner", "50%"}, wrong(value_learner, "--learner", "50%")},
     {{"-l"}, wrong(needs_value, "-l", "")},
     {{"--record"}, wrong(needs_value, "--record", "")},
     {{"-l", "A", "--record="}, wrong(needs_value, "--record", "")},
