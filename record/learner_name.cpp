@@ -167,10 +167,11 @@ char32_t folded(char32_t c)
     return c;
 }
 
+// A name is at most NAME_MAX_CHARACTERS long (well_formed).
 folded_name folded(std::string_view text)
 {
     folded_name name{};
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0; at < text.size() && name.size < name.text.size();) {
         const utf8_char c = decode_utf8(text.data() + at, text.size() - at);
         name.text[name.size++] = folded(c.code_point);
         at += c.length;
@@ -277,12 +278,12 @@ bool number(reading& r)
     if (take(r, U'.')) {
         if (!take_digits(r))
             return false;
-    } else {
-        if (!take_digits(r))
-            return false;
+    } else if (take_digits(r)) {
         while (attempt(r, separated_digits)) {
         }
         take(r, U'.');
+    } else {
+        return false;
     }
     attempt(r, exponent);
     return true;
