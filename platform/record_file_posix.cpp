@@ -59,6 +59,18 @@ int join_or_name(record_path& path, std::string_view a, std::string_view b,
     return ENAMETOOLONG;
 }
 
+// A home of "/" (a service's, or a system account's) or a folder given
+// with a slash at its end takes no second slash before what is joined to
+// it: a path that starts "//" may name a network host on some systems, and
+// reads as a mistake in a message.
+std::string_view without_end_slashes(const char* folder)
+{
+    std::string_view name = folder;
+    while (!name.empty() && name.back() == '/')
+        name.remove_suffix(1);
+    return name;
+}
+
 int status_of(int result)
 {
     return result == 0 ? 0 : errno;
@@ -199,11 +211,12 @@ int default_record_path(record_path& path)
 {
     const char* state = std::getenv("XDG_STATE_HOME");
     if (is_absolute(state))
-        return join_or_name(path, state, RECORD_IN_STATE);
+        return join_or_name(path, without_end_slashes(state), RECORD_IN_STATE);
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0')
         return ENOENT;
-    if (const int error = join_or_name(path, home, STATE_IN_HOME, RECORD_IN_STATE))
+    if (const int error =
+            join_or_name(path, without_end_slashes(home), STATE_IN_HOME, RECORD_IN_STATE))
         return error;
     // The state folders are made in a home; a home that is not there is
     // none, and is not made.
