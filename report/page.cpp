@@ -173,7 +173,7 @@ constexpr std::string_view STYLE =
     "font:16px/1.5 system-ui,\"Noto Sans CJK SC\",\"Microsoft YaHei\",sans-serif}\n"
     "h1{font-size:1.6rem;margin:0}h2{font-size:1.4rem;margin:2rem 0 .75rem;"
     "border-bottom:2px solid var(--line)}h3{font-size:1.05rem;margin:1.5rem 0 .5rem}\n"
-    "a{color:var(--link)}.muted,summary{color:var(--muted)}\n"
+    "a{color:var(--link)}.muted,summary{color:var(--muted)}h2,th{overflow-wrap:anywhere}\n"
     ".figures{display:grid;grid-template-columns:repeat(auto-fit,minmax(9rem,1fr));"
     "gap:.5rem;margin:0}\n"
     ".figures div{background:var(--panel);border:1px solid var(--line);border-radius:6px;"
@@ -182,6 +182,10 @@ constexpr std::string_view STYLE =
     "figure{margin:1.25rem 0}figcaption{font-weight:600}\n"
     "svg{display:block;width:100%;max-width:40rem;height:auto}svg.calendar{max-width:17rem}"
     "svg text{fill:currentColor;font-size:12px}\n"
+    // A chart's narrow drawing where the wide one would be drawn smaller
+    // than its units, and never much larger than them.
+    "svg.narrow{max-width:24rem}svg.wide{display:none}\n"
+    "@media (min-width:42rem){svg.wide{display:block}svg.narrow{display:none}}\n"
     ".axis{stroke:var(--line)}.bar{fill:var(--good)}.band{fill:var(--band)}"
     ".good{fill:var(--good)}.fair{fill:var(--fair)}.poor{fill:var(--poor)}\n"
     ".c0{fill:var(--c0)}.c1{fill:var(--c1)}.c2{fill:var(--c2)}.c3{fill:var(--c3)}"
@@ -192,14 +196,30 @@ constexpr std::string_view STYLE =
     "th:first-child,td:first-child{text-align:left}.overview tbody th{white-space:normal}\n"
     "table.grid th,table.grid td{width:2rem;height:2rem;padding:0;text-align:center;"
     "border:2px solid var(--bg)}table.grid td{font-size:1.15rem}"
-    "caption{text-align:left;padding:.25rem 0}\n"
+    "caption{text-align:left;padding:.25rem 0}.key{white-space:nowrap}\n"
     "td.m{background:var(--m);color:var(--m-fg)}td.l{background:var(--l);color:var(--l-fg)}"
     "td.x{background:var(--x);color:var(--x-fg)}td.e{background:var(--e);color:var(--e-fg)}\n"
     "ul.facts{columns:7rem;padding-left:1.25rem}\n"
+    // On a phone every column shows: the class and the kinds of sum a card
+    // a row, each figure after its column's name; a chart's figures with a
+    // row's first cell over the rest, under the names laid so too.
+    "@media (max-width:36rem){"
+    "table.cards,table.cards tbody,table.cards tr,table.cards th,table.cards td{display:block}"
+    "table.cards thead{display:none}table.cards tr{border-bottom:1px solid var(--line);"
+    "padding:.3rem 0}table.cards th,table.cards td{border:0;padding:.1rem .25rem;"
+    "white-space:normal}table.cards td[data-label]{display:flex;justify-content:space-between;"
+    "gap:1rem}table.cards td:first-child{font-weight:600}"
+    "table.cards td[data-label]::before{content:attr(data-label);color:var(--muted);"
+    "text-align:left}"
+    "table.wrap{font-size:.875rem}table.wrap thead,table.wrap tbody{display:block}"
+    "table.wrap tr{display:grid;grid-template-columns:repeat(4,minmax(0,1fr));"
+    "border-bottom:1px solid var(--line)}table.days tr{grid-template-columns:repeat(7,"
+    "minmax(0,1fr))}table.wrap th,table.wrap td{border:0;padding:.1rem .25rem}"
+    "table.wrap tr>:first-child{grid-column:1/-1}}\n"
     "@media print{*{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
     "body{max-width:none;padding:0}.learner{break-before:page}.learner.alone{break-before:auto}"
     "figure,tr,dl,table.grid,svg{break-inside:avoid}h2,h3{break-after:avoid}"
-    "details{display:none}}\n"
+    "details{display:none}svg.wide{display:block}svg.narrow{display:none}}\n"
     "@page{margin:12mm}\n";
 
 void put_head(const page& p, record_day today)
@@ -237,16 +257,29 @@ void heading(const page& p, std::string_view words_of_it)
     markup(p, "</th>");
 }
 
-void cell(const page& p, std::string_view t)
+// A cell opened, with its column's name where the table is read as
+// cards on a phone, a card a row.
+void open_cell(const page& p, std::string_view column)
 {
-    markup(p, "<td>");
+    if (column.empty()) {
+        markup(p, "<td>");
+        return;
+    }
+    markup(p, R"(<td data-label=")");
+    text(p, trimmed(column));
+    markup(p, R"(">)");
+}
+
+void cell(const page& p, std::string_view t, std::string_view column = {})
+{
+    open_cell(p, column);
     text(p, t);
     markup(p, "</td>");
 }
 
-void number_cell(const page& p, long long value)
+void number_cell(const page& p, long long value, std::string_view column = {})
 {
-    markup(p, "<td>");
+    open_cell(p, column);
     number(p, value);
     markup(p, "</td>");
 }
@@ -259,12 +292,14 @@ void put_overview(const page& p, const progress& pr, record_day today)
     markup(p, "<section class=\"overview\" aria-labelledby=\"class\">\n<h2 id=\"class\">");
     say(p, words(p, PAGE_TEXTS.class_title),
         {value('n', decimal(n, static_cast<long long>(pr.learner_count)))});
-    markup(p, "</h2>\n<div class=\"scroll\"><table>\n<thead><tr>");
-    for (const message_text* column :
-         {&REPORT_TEXTS.learner_column, &REPORT_TEXTS.drills_column,
-          &REPORT_TEXTS.last_drill_column, &REPORT_TEXTS.mastered_column,
-          &REPORT_TEXTS.week_change_column, &REPORT_TEXTS.due_column})
+    markup(p, "</h2>\n<div class=\"scroll\"><table class=\"cards\">\n<thead><tr>");
+    const std::array<const message_text*, 6> columns = {
+        &REPORT_TEXTS.learner_column,    &REPORT_TEXTS.drills_column,
+        &REPORT_TEXTS.last_drill_column, &REPORT_TEXTS.mastered_column,
+        &REPORT_TEXTS.week_change_column, &REPORT_TEXTS.due_column};
+    for (const message_text* column : columns)
         heading(p, words(p, *column));
+    const auto column = [&](std::size_t k) { return std::string_view(words(p, *columns[k])); };
     markup(p, "</tr></thead>\n<tbody>\n");
     for (std::size_t k = 0; k < pr.learner_count; ++k) {
         const learner_progress& l = pr.learners[k];
@@ -277,15 +312,15 @@ void put_overview(const page& p, const progress& pr, record_day today)
         markup(p, R"(">)");
         name(p, l.name);
         markup(p, "</a></th>");
-        number_cell(p, l.drills);
-        cell(p, date(last, l.last_day));
-        markup(p, "<td>");
+        number_cell(p, l.drills, column(1));
+        cell(p, date(last, l.last_day), column(2));
+        open_cell(p, column(3));
         number(p, counts.now);
         markup(p, "/");
         number(p, question_count(ranges));
         markup(p, "</td>");
-        cell(p, change_text(change, counts.now - counts.week_ago));
-        number_cell(p, due_count({&pr, k, today}, ranges));
+        cell(p, change_text(change, counts.now - counts.week_ago), column(4));
+        number_cell(p, due_count({&pr, k, today}, ranges), column(5));
         markup(p, "</tr>\n");
     }
     markup(p, "</tbody>\n</table></div>\n</section>\n");
@@ -339,7 +374,7 @@ void open_chart(const page& p, std::size_t learner, std::string_view what, int w
                 int height, std::string_view title)
 {
     markup(p, what == "c" ? R"(<svg class="calendar" role="img" viewBox="0 0 )"
-                          : R"(<svg role="img" viewBox="0 0 )");
+                          : R"(<svg class="wide" role="img" viewBox="0 0 )");
     number(p, width);
     markup(p, " ");
     number(p, height);
@@ -352,6 +387,22 @@ void open_chart(const page& p, std::size_t learner, std::string_view what, int w
     markup(p, R"(-t">)");
     text(p, trimmed(title));
     markup(p, R"(</title><desc id=")");
+    id(p, learner, what);
+    markup(p, R"(-d">)");
+}
+
+// The same chart drawn narrow, read by the wide one's title and
+// description: only one of the two is shown.
+void open_narrow_chart(const page& p, std::size_t learner, std::string_view what, int width,
+                       int height)
+{
+    markup(p, R"(<svg class="narrow" role="img" viewBox="0 0 )");
+    number(p, width);
+    markup(p, " ");
+    number(p, height);
+    markup(p, R"(" aria-labelledby=")");
+    id(p, learner, what);
+    markup(p, "-t ");
     id(p, learner, what);
     markup(p, R"(-d">)");
 }
@@ -384,11 +435,20 @@ void label(const page& p, int x, int y, std::string_view anchor, std::string_vie
     markup(p, "</text>");
 }
 
-void open_figures_table(const page& p, std::initializer_list<std::string_view> columns)
+// A chart's figures as a table; css_class "wrap" lays a row on a phone as
+// its first cell over the rest, under the columns' names laid so too.
+void open_figures_table(const page& p, std::string_view css_class,
+                        std::initializer_list<std::string_view> columns)
 {
     markup(p, "<details><summary>");
     text(p, words(p, PAGE_TEXTS.figures));
-    markup(p, R"(</summary><div class="scroll"><table><thead><tr>)");
+    markup(p, R"(</summary><div class="scroll"><table)");
+    if (!css_class.empty()) {
+        markup(p, R"( class=")");
+        markup(p, css_class);
+        markup(p, R"(")");
+    }
+    markup(p, "><thead><tr>");
     for (const std::string_view column : columns)
         heading(p, column);
     markup(p, "</tr></thead><tbody>\n");
@@ -399,26 +459,124 @@ void close_figures_table(const page& p)
     markup(p, "</tbody></table></div></details>\n");
 }
 
-constexpr int CHART_WIDTH = 640;
+// A chart is drawn twice, wide for a screen or paper with room for it and
+// narrow for a phone, each in units that the style never shows smaller
+// than a pixel, so that its 12-unit text is never smaller than 12 px;
+// the style shows the one that fits. Margins: the axis's numbers on the
+// left, the verdicts on the right.
+struct chart_frame {
+    int width;
+    int left;
+    int right;
+};
+
+constexpr chart_frame WIDE = {640, 40, 70};
+constexpr chart_frame NARROW = {310, 30, 48};
 constexpr int CHART_HEIGHT = 200;
-constexpr int CHART_LEFT = 40;
 constexpr int CHART_TOP = 12;
 constexpr int CHART_BOTTOM = 28;
 
+// A day under a bar: its month and day, and its year too where that is
+// not today's.
+struct day_label {
+    date_text whole;
+    std::string_view shown;
+};
+
+bool this_year(record_day day, record_day today)
+{
+    date_text d{};
+    date_text t{};
+    return slice(date(d, day), 0, 4) == slice(date(t, today), 0, 4);
+}
+
+day_label label_of(record_day day, record_day today)
+{
+    day_label l{};
+    const std::string_view d = date(l.whole, day);
+    l.shown = this_year(day, today) ? slice(d, 5) : d;
+    return l;
+}
+
+// The room a day's label takes at 12 units, a gap included: "12-21", or
+// "2025-12-29" for another year's.
+constexpr int SHORT_LABEL_ROOM = 44;
+constexpr int WHOLE_LABEL_ROOM = 78;
+
+// Every how many bars a day is written, so that no two run together and
+// there are at most most_labels.
+int label_stride(int step, bool whole, std::size_t bars, std::size_t most_labels)
+{
+    const int room = whole ? WHOLE_LABEL_ROOM : SHORT_LABEL_ROOM;
+    const auto by_count = static_cast<int>((bars + most_labels - 1) / most_labels);
+    return std::max((room + step - 1) / step, by_count);
+}
+
+// A day's label under the bar centred at x, kept inside the chart.
+void day_under(const page& p, const chart_frame& f, int x, const day_label& d)
+{
+    const int half = (d.shown.size() > 5 ? WHOLE_LABEL_ROOM : SHORT_LABEL_ROOM) / 2 - 4;
+    label(p, std::clamp(x, half, f.width - half), CHART_HEIGHT - 8, "middle", d.shown);
+}
+
+struct weeks_chart {
+    const week_window& window;
+    const mastered_counts& counts;
+    record_day today;
+};
+
+void draw_weeks(const page& p, const chart_frame& f, const weeks_chart& c)
+{
+    const auto weeks = static_cast<std::size_t>(c.window.weeks);
+    const long long most =
+        std::max(1LL, *std::max_element(c.counts.weeks.begin(), c.counts.weeks.begin() + weeks));
+    const int plot = CHART_HEIGHT - CHART_TOP - CHART_BOTTOM;
+    // A week is at most as wide as a drill's bar in the wide scores' chart.
+    const int step = std::min((f.width - f.left) / static_cast<int>(weeks), 53);
+    const int base = CHART_TOP + plot;
+    markup(p, R"(<line class="axis" x1=")");
+    number(p, f.left);
+    markup(p, R"(" y1=")");
+    number(p, base);
+    markup(p, R"(" x2=")");
+    number(p, f.width);
+    markup(p, R"(" y2=")");
+    number(p, base);
+    markup(p, R"("/>)");
+    number_text top{};
+    label(p, f.left - 6, CHART_TOP + 8, "end", decimal(top, most));
+    label(p, f.left - 6, base, "end", "0");
+    const auto monday = [&](std::size_t k) {
+        return c.window.first_monday + 7 * static_cast<int>(k);
+    };
+    bool whole = false;
+    for (std::size_t k = 0; k < weeks; ++k)
+        whole = whole || !this_year(monday(k), c.today);
+    // A label under every few bars, the last week's among them.
+    const auto every = static_cast<std::size_t>(label_stride(step, whole, weeks, 8));
+    for (std::size_t k = 0; k < weeks; ++k) {
+        const int height = static_cast<int>(c.counts.weeks[k] * plot / most);
+        const int x = f.left + static_cast<int>(k) * step;
+        rect(p, x + step / 8, base - height, std::max(1, step * 3 / 4), height, "bar");
+        markup(p, "</rect>");
+        if ((weeks - 1 - k) % every == 0)
+            day_under(p, f, x + step / 2, label_of(monday(k), c.today));
+    }
+    markup(p, "</svg>\n");
+}
+
 // Facts mastered week by week: a bar a week, every week kept.
 void put_weeks(const page& p, const learner_progress& l, std::size_t learner,
-               const mastered_counts& counts)
+               const mastered_counts& counts, record_day today)
 {
     const week_window& w = l.window;
     if (w.weeks == 0)
         return;
     const auto weeks = static_cast<std::size_t>(w.weeks);
-    const long long most =
-        std::max(1LL, *std::max_element(counts.weeks.begin(), counts.weeks.begin() + weeks));
     markup(p, "<figure>\n<figcaption>");
     text(p, trimmed(words(p, REPORT_TEXTS.weeks_title)));
     markup(p, "</figcaption>\n");
-    open_chart(p, learner, "w", CHART_WIDTH, CHART_HEIGHT, words(p, REPORT_TEXTS.weeks_title));
+    open_chart(p, learner, "w", WIDE.width, CHART_HEIGHT, words(p, REPORT_TEXTS.weeks_title));
     number_text n{};
     number_text now{};
     say(p, words(p, PAGE_TEXTS.weeks_desc),
@@ -432,34 +590,11 @@ void put_weeks(const page& p, const learner_progress& l, std::size_t learner,
              value('n', decimal(mastered, counts.weeks[k]))});
     }
     markup(p, "</desc>");
-    const int plot = CHART_HEIGHT - CHART_TOP - CHART_BOTTOM;
-    // A week is at most as wide as a drill's bar in the scores' chart.
-    const int step = std::min((CHART_WIDTH - CHART_LEFT) / static_cast<int>(weeks), 53);
-    const int base = CHART_TOP + plot;
-    markup(p, R"(<line class="axis" x1="40" y1=")");
-    number(p, base);
-    markup(p, R"(" x2="640" y2=")");
-    number(p, base);
-    markup(p, R"("/>)");
-    number_text top{};
-    label(p, CHART_LEFT - 6, CHART_TOP + 8, "end", decimal(top, most));
-    label(p, CHART_LEFT - 6, base, "end", "0");
-    // A label under every few bars, the last week's among them, so that
-    // they do not run together.
-    const std::size_t every = (weeks + 7) / 8;
-    for (std::size_t k = 0; k < weeks; ++k) {
-        const int height = static_cast<int>(counts.weeks[k] * plot / most);
-        const int x = CHART_LEFT + static_cast<int>(k) * step;
-        rect(p, x + step / 8, base - height, std::max(1, step * 3 / 4), height, "bar");
-        markup(p, "</rect>");
-        if ((weeks - 1 - k) % every == 0) {
-            date_text monday{};
-            const std::string_view d = date(monday, w.first_monday + 7 * static_cast<int>(k));
-            label(p, x + step / 2, CHART_HEIGHT - 8, "middle", slice(d, 5));
-        }
-    }
-    markup(p, "</svg>\n");
-    open_figures_table(p, {words(p, REPORT_TEXTS.week_column), words(p, REPORT_TEXTS.mastered_column),
+    const weeks_chart chart{w, counts, today};
+    draw_weeks(p, WIDE, chart);
+    open_narrow_chart(p, learner, "w", NARROW.width, CHART_HEIGHT);
+    draw_weeks(p, NARROW, chart);
+    open_figures_table(p, "wrap", {words(p, REPORT_TEXTS.week_column), words(p, REPORT_TEXTS.mastered_column),
                            words(p, REPORT_TEXTS.change_column), words(p, REPORT_TEXTS.drills_column),
                            words(p, REPORT_TEXTS.minutes_column)});
     for (std::size_t k = 0; k < weeks; ++k) {
@@ -492,15 +627,68 @@ std::string_view score_class(int score)
     }
 }
 
+struct scores_chart {
+    std::span<const scored_drill> scores;
+    record_day today;
+};
+
+void draw_scores(const page& p, const chart_frame& f, const scores_chart& c)
+{
+    const int plot = CHART_HEIGHT - CHART_TOP - CHART_BOTTOM;
+    const int base = CHART_TOP + plot;
+    const int end = f.width - f.right;
+    const auto y_of = [&](int score) { return base - score * plot / 100; };
+    // Each verdict's band, from the least score it takes to the next one
+    // up (SMART to 100).
+    for (std::size_t b = 0; b < VERDICT_TABLE.size(); ++b) {
+        const int from = VERDICT_TABLE[b].more_than + 1;
+        const int to = b == 0 ? 100 : VERDICT_TABLE[b - 1].more_than + 1;
+        if (b % 2 == 0) {
+            rect(p, f.left, y_of(to), end - f.left, y_of(from) - y_of(to), "band");
+            markup(p, "</rect>");
+        }
+        label(p, f.width - 4, y_of(from) - 2, "end", verdict_word(from));
+    }
+    markup(p, R"(<line class="axis" x1=")");
+    number(p, f.left);
+    markup(p, R"(" y1=")");
+    number(p, base);
+    markup(p, R"(" x2=")");
+    number(p, end);
+    markup(p, R"(" y2=")");
+    number(p, base);
+    markup(p, R"("/>)");
+    label(p, f.left - 6, y_of(100) + 8, "end", "100");
+    label(p, f.left - 6, base, "end", "0");
+    const int step = (end - f.left) / static_cast<int>(LAST_SCORES);
+    bool whole = false;
+    for (const scored_drill& s : c.scores)
+        whole = whole || !this_year(s.day, c.today);
+    const std::size_t count = c.scores.size();
+    const auto every = static_cast<std::size_t>(label_stride(step, whole, count, LAST_SCORES));
+    for (std::size_t k = 0; k < count; ++k) {
+        const int x = f.left + static_cast<int>(k) * step;
+        const int score = c.scores[k].score;
+        rect(p, x + step / 6, y_of(score), step * 2 / 3, base - y_of(score), score_class(score));
+        markup(p, "</rect>");
+        number_text s{};
+        label(p, x + step / 2, y_of(score) - 3, "middle", decimal(s, score));
+        if ((count - 1 - k) % every == 0)
+            day_under(p, f, x + step / 2, label_of(c.scores[k].day, c.today));
+    }
+    markup(p, "</svg>\n");
+}
+
 // The last drills' scores, the verdicts' bands behind them.
-void put_scores(const page& p, const learner_progress& l, std::size_t learner)
+void put_scores(const page& p, const learner_progress& l, std::size_t learner,
+                record_day today)
 {
     std::array<scored_drill, LAST_SCORES> scores{};
     const std::size_t count = last_scores(l, scores);
     markup(p, "<figure>\n<figcaption>");
     text(p, trimmed(words(p, REPORT_TEXTS.last_drills)));
     markup(p, "</figcaption>\n");
-    open_chart(p, learner, "s", CHART_WIDTH, CHART_HEIGHT, words(p, REPORT_TEXTS.last_drills));
+    open_chart(p, learner, "s", WIDE.width, CHART_HEIGHT, words(p, REPORT_TEXTS.last_drills));
     number_text n{};
     number_text best{};
     say(p, words(p, PAGE_TEXTS.scores_desc),
@@ -513,41 +701,11 @@ void put_scores(const page& p, const learner_progress& l, std::size_t learner)
             {value('t', date(d, scores[k].day)), value('n', decimal(score, scores[k].score))});
     }
     markup(p, "</desc>");
-    const int plot = CHART_HEIGHT - CHART_TOP - CHART_BOTTOM;
-    const int base = CHART_TOP + plot;
-    const auto y_of = [&](int score) { return base - score * plot / 100; };
-    // Each verdict's band, from the least score it takes to the next one
-    // up (SMART to 100).
-    for (std::size_t b = 0; b < VERDICT_TABLE.size(); ++b) {
-        const int from = VERDICT_TABLE[b].more_than + 1;
-        const int to = b == 0 ? 100 : VERDICT_TABLE[b - 1].more_than + 1;
-        if (b % 2 == 0) {
-            rect(p, CHART_LEFT, y_of(to), CHART_WIDTH - CHART_LEFT - 70,
-                 y_of(from) - y_of(to), "band");
-            markup(p, "</rect>");
-        }
-        label(p, CHART_WIDTH - 4, y_of(from) - 2, "end", verdict_word(from));
-    }
-    markup(p, R"(<line class="axis" x1="40" y1=")");
-    number(p, base);
-    markup(p, R"(" x2="570" y2=")");
-    number(p, base);
-    markup(p, R"("/>)");
-    label(p, CHART_LEFT - 6, y_of(100) + 8, "end", "100");
-    label(p, CHART_LEFT - 6, base, "end", "0");
-    const int step = (CHART_WIDTH - CHART_LEFT - 70) / static_cast<int>(LAST_SCORES);
-    for (std::size_t k = 0; k < count; ++k) {
-        const int x = CHART_LEFT + static_cast<int>(k) * step;
-        const int score = scores[k].score;
-        rect(p, x + step / 6, y_of(score), step * 2 / 3, base - y_of(score), score_class(score));
-        markup(p, "</rect>");
-        number_text s{};
-        label(p, x + step / 2, y_of(score) - 3, "middle", decimal(s, score));
-        date_text d{};
-        label(p, x + step / 2, CHART_HEIGHT - 8, "middle", slice(date(d, scores[k].day), 5));
-    }
-    markup(p, "</svg>\n");
-    open_figures_table(p, {words(p, PAGE_TEXTS.date_column), words(p, PAGE_TEXTS.score_column),
+    const scores_chart chart{{scores.data(), count}, today};
+    draw_scores(p, WIDE, chart);
+    open_narrow_chart(p, learner, "s", NARROW.width, CHART_HEIGHT);
+    draw_scores(p, NARROW, chart);
+    open_figures_table(p, {}, {words(p, PAGE_TEXTS.date_column), words(p, PAGE_TEXTS.score_column),
                            words(p, PAGE_TEXTS.verdict_column)});
     for (std::size_t k = 0; k < count; ++k) {
         date_text d{};
@@ -561,11 +719,13 @@ void put_scores(const page& p, const learner_progress& l, std::size_t learner)
     markup(p, "</figure>\n");
 }
 
-// How dark a day's square is, by the minutes practised on it.
-std::string_view shade_of(long long tenths)
+// How dark a day's square is, by the minutes practised on it: a day of
+// drills whose answers have no times (rows a teacher typed in) is
+// practice too, as light as the least.
+std::string_view shade_of(int drills, long long tenths)
 {
     const long long whole = minutes_of(tenths);
-    if (tenths <= 0)
+    if (drills <= 0 && tenths <= 0)
         return "c0";
     return whole < 5 ? "c1" : whole < 10 ? "c2" : whole < 20 ? "c3" : "c4";
 }
@@ -590,9 +750,9 @@ void put_calendar(const page& p, const learner_progress& l, std::size_t learner,
     const record_day first = calendar_first_day(today);
     long long days = 0;
     long long tenths = 0;
-    for (const long long t : l.calendar) {
-        days += t > 0 ? 1 : 0;
-        tenths += t;
+    for (std::size_t k = 0; k < l.calendar.size(); ++k) {
+        days += l.calendar_drills[k] > 0 || l.calendar[k] > 0 ? 1 : 0;
+        tenths += l.calendar[k];
     }
     markup(p, "<figure>\n<figcaption>");
     text(p, words(p, PAGE_TEXTS.calendar));
@@ -613,12 +773,19 @@ void put_calendar(const page& p, const learner_progress& l, std::size_t learner,
         if (first + k > today)
             break;
         const auto t = l.calendar[static_cast<std::size_t>(k)];
+        const int drills = l.calendar_drills[static_cast<std::size_t>(k)];
         rect(p, CALENDAR_LEFT + k / 7 * SQUARE_STEP, k % 7 * SQUARE_STEP, SQUARE, SQUARE,
-             shade_of(t));
+             shade_of(drills, t));
         date_text on{};
         markup(p, "<title>");
         text(p, date(on, first + k));
         markup(p, ": ");
+        if (drills > 0) {
+            number_text count{};
+            say(p, words(p, drills == 1 ? PAGE_TEXTS.one_drill : PAGE_TEXTS.day_drills),
+                {value('n', decimal(count, drills))});
+            markup(p, ", ");
+        }
         minutes(p, t);
         markup(p, "</title></rect>");
     }
@@ -633,7 +800,7 @@ void put_calendar(const page& p, const learner_progress& l, std::size_t learner,
     }
     label(p, CALENDAR_LEFT + 40 + 5 * SQUARE_STEP, legend + 10, "start", words(p, PAGE_TEXTS.more));
     markup(p, "</svg>\n");
-    open_figures_table(p, {words(p, PAGE_TEXTS.week_column), weekday(p, 0), weekday(p, 1),
+    open_figures_table(p, "wrap days", {words(p, PAGE_TEXTS.week_column), weekday(p, 0), weekday(p, 1),
                            weekday(p, 2), weekday(p, 3), weekday(p, 4), weekday(p, 5),
                            weekday(p, 6)});
     for (int week = 0; week < CALENDAR_WEEKS; ++week) {
@@ -694,9 +861,23 @@ void put_grid(const page& p, const progress& pr, std::size_t learner)
     const int size = grid_size(l);
     const auto mark = [](fact_state s) { return UTF8_MARKS[static_cast<std::size_t>(s)]; };
     markup(p, "<div class=\"scroll\"><table class=\"grid\">\n<caption>");
-    say(p, words(p, REPORT_TEXTS.grid_title),
-        {value('m', mark(fact_state::mastered)), value('l', mark(fact_state::learning)),
-         value('x', mark(fact_state::missed)), value('e', mark(fact_state::new_fact))});
+    // The legend breaks between its items, never inside one: each is a
+    // mark and its state, and the title comes before the first.
+    std::string_view legend = trimmed(words(p, REPORT_TEXTS.grid_title));
+    const std::size_t first = legend.find('%');
+    text(p, slice(legend, 0, first));
+    legend = slice(legend, first);
+    while (!legend.empty()) {
+        const std::size_t gap = legend.find("  ");
+        markup(p, R"(<span class="key">)");
+        say(p, slice(legend, 0, gap),
+            {value('m', mark(fact_state::mastered)), value('l', mark(fact_state::learning)),
+             value('x', mark(fact_state::missed)), value('e', mark(fact_state::new_fact))});
+        markup(p, "</span>");
+        legend = gap == std::string_view::npos ? std::string_view{} : slice(legend, gap + 2);
+        if (!legend.empty())
+            markup(p, " ");
+    }
     markup(p, "</caption>\n<thead><tr><th scope=\"col\">");
     text(p, rule_of(op_kind::multiplication).sign.utf8);
     markup(p, "</th>");
@@ -791,10 +972,13 @@ void put_kinds(const page& p, const learner_progress& l)
 {
     markup(p, "<h3>");
     text(p, words(p, PAGE_TEXTS.kinds));
-    markup(p, "</h3>\n<div class=\"scroll\"><table><thead><tr>");
-    for (const message_text* column : {&REPORT_TEXTS.kind_column, &REPORT_TEXTS.asked_column,
-                                       &REPORT_TEXTS.right_column, &REPORT_TEXTS.median_column})
+    markup(p, "</h3>\n<div class=\"scroll\"><table class=\"cards\"><thead><tr>");
+    const std::array<const message_text*, 4> columns = {
+        &REPORT_TEXTS.kind_column, &REPORT_TEXTS.asked_column, &REPORT_TEXTS.right_column,
+        &REPORT_TEXTS.median_column};
+    for (const message_text* column : columns)
         heading(p, words(p, *column));
+    const auto column = [&](std::size_t k) { return std::string_view(words(p, *columns[k])); };
     markup(p, "</tr></thead><tbody>\n");
     for (std::size_t k = 0; k < OP_KIND_COUNT; ++k) {
         const kind_progress& kind = l.kinds[k];
@@ -802,10 +986,11 @@ void put_kinds(const page& p, const learner_progress& l)
             continue;
         markup(p, "<tr>");
         cell(p, words(p, KINDS[k].name));
-        number_cell(p, kind.asked);
-        markup(p, "<td>");
+        number_cell(p, kind.asked, column(1));
+        open_cell(p, column(2));
         number(p, (kind.right_at_once * 100 + kind.asked / 2) / kind.asked);
-        markup(p, "%</td><td>");
+        markup(p, "%</td>");
+        open_cell(p, column(3));
         const int median = median_tenths(kind);
         if (median < 0) {
             markup(p, "-");
@@ -834,8 +1019,8 @@ void put_learner(const page& p, const progress& pr, std::size_t learner, record_
     // Worked out once, for the figures and the weeks.
     const mastered_counts counts = count_mastered(pr, learner, practised_ranges(l));
     put_figures(p, pr, learner, counts, today);
-    put_weeks(p, l, learner, counts);
-    put_scores(p, l, learner);
+    put_weeks(p, l, learner, counts, today);
+    put_scores(p, l, learner, today);
     put_calendar(p, l, learner, today);
     put_states(p, pr, learner);
     put_grid(p, pr, learner);

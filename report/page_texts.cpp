@@ -22,6 +22,8 @@ constexpr page_texts PAGE_TEXTS = {
     {"Practice, the last twelve weeks", "最近十二周的练习"},
     {"Practised on %n of the last %d days, %m minutes in all.",
      "最近 %d 天里练习了 %n 天，一共 %m 分钟。"},
+    {"1 drill", "1 次练习"},
+    {"%n drills", "%n 次练习"},
     {"less", "少"},
     {"more", "多"},
     {"date", "日期"},

@@ -28,6 +28,8 @@ struct page_texts {
     page_text score_figure;    // %t its day, %n its score
     page_text calendar;
     page_text calendar_desc;   // %n days of %d, %m minutes
+    page_text one_drill;       // on a day of the calendar
+    page_text day_drills;      // %n of them
     page_text less;
     page_text more;
     page_text date_column;

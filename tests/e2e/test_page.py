@@ -9,6 +9,8 @@ light and the dark scheme, and printed to PDF on A4 and Letter with each
 learner's name at the top of a page."""
 
 import base64
+import calendar
+import datetime
 import os
 import re
 import shutil
@@ -43,6 +45,46 @@ def class_record(names=("Ann", "Bo", "Cy")):
     return record_of(lines)
 
 
+# A day in the new year, and the clock frozen at its noon.
+NEW_YEAR = datetime.date(2027, 1, 6)
+NEW_YEAR_CLOCK = {"DRILL_FIXED_TIME": str(calendar.timegm((2027, 1, 6, 12, 0, 0)))}
+
+
+def year_end_record():
+    """Wen's drills of the times tables, one a day from 2026-11-16 to
+    2027-01-05: eight weeks across the new year, the last ten drills
+    across it too."""
+    lines = []
+    for d in range(-14, 37):
+        asked = [(f"{(d + k) % 6} × {k}", 10 if (d + k) % 4 else 0, 3.0) for k in range(10)]
+        lines += drill_lines("Wen", 5, "x", day(d), asked)
+    return record_of(lines)
+
+
+# The longest name a learner may have, with nowhere to break it.
+LONG_NAME = "Bartholomew" * 3 + "Wolfgan"
+
+
+def phone_record():
+    """A class whose page is as wide as a page gets: a name of 40 letters
+    and one of 40 Chinese characters, the times tables to 12, every kind
+    of sum, and 27 weeks of daily drills to the new year, some untimed."""
+    lines = []
+    for d in range(-150, 37):
+        asked = [(f"{d % 13} × {(d + k) % 13}", 10 if k % 3 else 7, 2.0 + k) for k in range(4)]
+        asked += [(f"{d % 40 + k} + {k}", 10, 3.0) for k in range(2)]
+        asked += [(f"{d % 40 + 9} - {k}", 0 if k else 10, 8.0) for k in range(2)]
+        asked += [(f"{(d % 12 + 1) * (k + 2)} ÷ {k + 2}", 10, None if d % 5 == 0 else 4.0)
+                  for k in range(2)]
+        lines += drill_lines(LONG_NAME, 12, "+-x/", day(d), asked)
+    lines += drill_lines("学" * 40, 20, "+-", day(30), [("12 + 7", 10, FLUENT)] * 10)
+    lines += drill_lines("Bo", 5, "x", day(35), [("2 × 3", 10, FLUENT)] * 10)
+    return record_of(lines)
+
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
 def elements_of(page):
     """The tag names of every element of page, parsed as a browser does."""
     document = html5lib.parse(page, namespaceHTMLElements=False)
@@ -50,12 +92,13 @@ def elements_of(page):
 
 
 class PageTest(ReportTest):
-    def page(self, data, args=(), lang="C.UTF-8", name="page.html"):
+    def page(self, data, args=(), lang="C.UTF-8", name="page.html", env=None):
         """The page of a record holding data, written to a file of the
         test's; its bytes."""
         path = self.path(name)
         status, out, err = self.report(
-            ["--report", "--record", self.record(data), "--html", path, *args], lang=lang)
+            ["--report", "--record", self.record(data), "--html", path, *args], lang=lang,
+            env=env)
         self.assertEqual((status, out, err), (0, b"", b""))
         return read(path)
 
@@ -115,16 +158,70 @@ class WhatThePageHolds(PageTest):
                       "Week of 2026-11-30: 2. Week of 2026-12-07: 3. "
                       "Week of 2026-12-14: 3. Week of 2026-12-21: 5.", text)
         self.assertEqual(text.count('<svg class="calendar" role="img"'), 1)
-        self.assertEqual(text.count('<svg role="img"'), 2)
+        self.assertEqual(text.count('<svg class="wide" role="img"'), 2)
+        # Each chart drawn narrow too, for a phone, read by the wide one's
+        # title and description.
+        for what in ("w", "s"):
+            labels = f'aria-labelledby="l1{what}-t l1{what}-d"'
+            self.assertIn(f'<svg class="narrow" role="img" viewBox="0 0 310 200" {labels}>', text)
+            self.assertEqual(text.count(labels), 2)
+            self.assertEqual(text.count(f'<title id="l1{what}-t">'), 1)
+            self.assertEqual(text.count(f'<desc id="l1{what}-d">'), 1)
         self.assertEqual(text.count("<details>"), 3)
         # Every day of the calendar up to today, none after it.
         days = re.findall(r"<title>(2026-\d\d-\d\d): ([^<]*)</title>", text)
         self.assertEqual((len(days), days[0][0], days[-1][0]), (84 - 3, "2026-10-05", "2026-12-24"))
-        # A day's time: under a minute in seconds, as recorded.
-        self.assertIn(("2026-12-01", "2 min"), days)
-        self.assertIn(("2026-12-02", "5 s"), days)
-        self.assertIn(("2026-12-08", "54 s"), days)
+        # A day's drills and time: under a minute in seconds, as recorded.
+        self.assertIn(("2026-12-01", "1 drill, 2 min"), days)
+        self.assertIn(("2026-12-02", "1 drill, 5 s"), days)
+        self.assertIn(("2026-12-08", "1 drill, 54 s"), days)
+        self.assertIn(("2026-12-23", "2 drills, 17 s"), days)
         self.assertIn(("2026-12-24", "0 min"), days)
+
+    def test_a_day_of_untimed_drills_is_a_day_practised(self):
+        # A teacher's typed rows: a drill with no times, and one of a
+        # fraction of a minute.
+        lines = (drill_lines("Kai", 5, "x", day(20), [("2 × 3", 10, None)] * 10)
+                 + drill_lines("Kai", 5, "x", day(22), [("2 × 3", 10, 1.2)] * 10))
+        text = self.page(record_of(lines)).decode()
+        self.assertIn("Practised on 2 of the last 84 days, 0 minutes in all.", text)
+        shaded = re.findall(r'class="(c[1-4])"><title>(2026-\d\d-\d\d): ([^<]*)</title>', text)
+        self.assertEqual(shaded, [("c1", "2026-12-20", "1 drill, 0 min"),
+                                  ("c1", "2026-12-22", "1 drill, 12 s")])
+
+    def test_another_years_days_are_labelled_with_their_year(self):
+        def labels(text, chart, drawing):
+            """The days under the bars of a chart ("w" or "s") drawn wide or
+            narrow."""
+            document = html5lib.parse(text, namespaceHTMLElements=False)
+            svg = [s for s in document.iter(SVG + "svg") if s.get("class") == drawing and
+                   s.get("aria-labelledby") == f"l1{chart}-t l1{chart}-d"]
+            self.assertEqual(len(svg), 1)
+            return [t.text for t in svg[0].iter(SVG + "text") if t.get("y") == "192"]
+
+        text = self.page(year_end_record(), env=NEW_YEAR_CLOCK).decode()
+        # Eight weeks: on a wide chart every other one, the last among them;
+        # on a narrow one every third, as a year's takes more room.
+        self.assertEqual(labels(text, "w", "wide"),
+                         ["2026-11-23", "2026-12-07", "2026-12-21", "01-04"])
+        self.assertEqual(labels(text, "w", "narrow"), ["2026-11-23", "2026-12-14", "01-04"])
+        self.assertEqual(labels(text, "s", "wide"),
+                         ["2026-12-28", "2026-12-30", "01-01", "01-03", "01-05"])
+        self.assertEqual(labels(text, "s", "narrow"), ["2026-12-28", "01-01", "01-05"])
+        # The tables and descriptions give every day whole, as they did.
+        self.assertIn("Week of 2026-11-16: ", text)
+        self.assertIn("2027-01-05: ", text)
+        # This year's days are short, each drill's under its bar where the
+        # chart has room.
+        text = self.page(read(SAMPLE)).decode()
+        self.assertEqual(labels(text, "w", "wide"), ["12-14", "12-21"])
+        self.assertEqual(labels(text, "s", "wide"), ["12-20", "12-21", "12-22", "12-23"])
+        self.assertEqual(labels(text, "s", "narrow"), ["12-21", "12-23"])
+        # The console report gives each week's Monday whole, this year's too.
+        report = self.report_of(year_end_record(), env=NEW_YEAR_CLOCK, lang="C.UTF-8").decode()
+        self.assertEqual(re.findall(r"^    (\d{4}-\d\d-\d\d) ", report, re.M)[-8:],
+                         ["2026-11-16", "2026-11-23", "2026-11-30", "2026-12-07",
+                          "2026-12-14", "2026-12-21", "2026-12-28", "2027-01-04"])
 
     def test_a_learner_part_stays_small_however_many_rows(self):
         # A year of a learner's drills of all four kinds at -r 50: the
@@ -444,6 +541,48 @@ return faults;
 """
 
 
+# What keeps a page from being read on a phone, with every chart's
+# figures open: chart text drawn under 12 px (its size times its chart's
+# scale) or cut off at the chart's edge, a table wider than its box, an
+# element past the window's edge, and a legend of the grid whose four
+# items are not each on one line.
+PHONE_SCRIPT = r"""
+for (const d of document.querySelectorAll('details')) d.open = true;
+const faults = [];
+const width = document.documentElement.clientWidth;
+for (const svg of document.querySelectorAll('svg')) {
+  if (!svg.getClientRects().length) continue;  // the drawing not shown
+  const box = svg.getBoundingClientRect();
+  const scale = box.width / svg.viewBox.baseVal.width;
+  for (const t of svg.querySelectorAll('text')) {
+    const px = parseFloat(getComputedStyle(t).fontSize) * scale;
+    const r = t.getBoundingClientRect();
+    if (px < 12) faults.push(`text "${t.textContent}" ${px.toFixed(1)} px`);
+    if (r.left < box.left - 0.5 || r.right > box.right + 0.5)
+      faults.push(`text "${t.textContent}" cut off`);
+  }
+}
+for (const table of document.querySelectorAll('table')) {
+  const room = table.parentElement.clientWidth;
+  if (table.scrollWidth > room)
+    faults.push(`table ${table.className} ${table.scrollWidth} px in ${room}`);
+}
+for (const el of document.querySelectorAll('body *')) {
+  const r = el.getBoundingClientRect();
+  if (r.width && (r.left < -0.5 || r.right > width + 0.5))
+    faults.push(`${el.tagName}.${el.className} from ${r.left} to ${r.right}`);
+}
+for (const caption of document.querySelectorAll('table.grid caption')) {
+  const keys = caption.querySelectorAll('.key');
+  if (keys.length !== 4) faults.push(`a legend of ${keys.length} items`);
+  for (const key of keys)
+    if (key.getClientRects().length !== 1)
+      faults.push(`"${key.textContent}" on ${key.getClientRects().length} lines`);
+}
+return faults;
+"""
+
+
 class InABrowser(PageTest):
     @classmethod
     def setUpClass(cls):
@@ -455,9 +594,9 @@ class InABrowser(PageTest):
     def tearDownClass(cls):
         cls.driver.quit()
 
-    def open(self, data, width=1280, scheme="light", lang="C.UTF-8"):
+    def open(self, data, width=1280, scheme="light", lang="C.UTF-8", env=None):
         path = self.path("page.html")
-        self.page(data, lang=lang)
+        self.page(data, lang=lang, env=env)
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
             "width": width, "height": 900, "deviceScaleFactor": 1, "mobile": width < 600})
         self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
@@ -482,6 +621,24 @@ class InABrowser(PageTest):
                 self.open(class_record(), width=width)
                 self.assertLessEqual(self.driver.execute_script(
                     "return document.documentElement.scrollWidth"), width)
+
+    def test_on_a_phone_every_text_readable_and_every_column_shown(self):
+        for data, env in ((phone_record(), NEW_YEAR_CLOCK), (read(SAMPLE), None),
+                          (class_record(), None)):
+            for lang in ("C.UTF-8", "zh_CN.UTF-8"):
+                for width in (360, 1280):
+                    with self.subTest(record=len(data), lang=lang, width=width):
+                        self.open(data, width=width, lang=lang, env=env)
+                        self.assertEqual(self.driver.execute_script(PHONE_SCRIPT), [])
+                        # One drawing of each chart shown.
+                        shown = self.driver.execute_script(
+                            "return [...document.querySelectorAll('svg')]"
+                            ".filter(s => s.getClientRects().length).map(s => s.className.baseVal)")
+                        learners = self.driver.execute_script(
+                            "return document.querySelectorAll('section.learner').length")
+                        drawing = "narrow" if width < 600 else "wide"
+                        self.assertEqual(sorted(shown), sorted(
+                            [drawing, drawing, "calendar"] * learners))
 
     def test_text_contrast_in_both_schemes(self):
         for scheme in ("light", "dark"):
