@@ -10,7 +10,9 @@ import csv
 import errno
 import fcntl
 import functools
+import grp
 import os
+import pwd
 import re
 import shutil
 import signal
@@ -130,6 +132,64 @@ def as_a_user():
         return wrapper if done.returncode != 0 else None
 
 
+def with_umask(mask):
+    """A wrapper that starts the program with this umask."""
+    return ("sh", "-c", f'umask {mask:03o}; exec "$@"', "sh")
+
+
+def unused_ids(count):
+    """Numbers that no account and no group of this system has."""
+    free = []
+    for n in range(61000, 65000):
+        try:
+            pwd.getpwuid(n)
+            continue
+        except KeyError:
+            pass
+        try:
+            grp.getgrgid(n)
+            continue
+        except KeyError:
+            pass
+        free.append(n)
+        if len(free) == count:
+            break
+    return free
+
+
+@functools.lru_cache(maxsize=None)
+def class_accounts():
+    """(one child's uid, another's, their class's gid), numbers no account
+    or group here has, which root takes on through setpriv; or, as a
+    string, why two accounts cannot be had here."""
+    if os.geteuid() != 0:
+        return "the tests do not run as root, which taking on other accounts needs"
+    if shutil.which("setpriv") is None:
+        return "setpriv is not installed"
+    first, second, group = unused_ids(3)  # each child's group the uid's number
+    probe = [*as_account(first, group), *program_command(DRILL_FIXED, ["--version"])]
+    done = subprocess.run(probe, capture_output=True, timeout=DEADLINE,
+                          env={"PATH": os.environ["PATH"], "LANG": "C"})
+    if done.returncode != 0:
+        return ("another account cannot start the programs from this clone's "
+                f"folder: {done.stderr[-200:]!r}")
+    return first, second, group
+
+
+def as_account(uid, gid, mask=None):
+    """A wrapper that starts the program as uid, its own group the number
+    uid too, in group gid besides, with umask mask if given."""
+    wrapper = ("setpriv", f"--reuid={uid}", f"--regid={uid}", f"--groups={gid}")
+    return wrapper + (with_umask(mask) if mask is not None else ())
+
+
+def umask():
+    """The umask the tests run with, which the programs they start get."""
+    mask = os.umask(0o022)
+    os.umask(mask)
+    return mask
+
+
 def file_size_limit(size):
     """A wrapper that starts the program with a file-size limit of size
     bytes (not a Python one: Python ignores SIGXFSZ and changes the C
@@ -208,8 +268,13 @@ class Place:
     def remove(self):
         for fd in self.readers:
             os.close(fd)
-        for top, _, _ in os.walk(self.root):
-            os.chmod(top, 0o755)  # folders a test made read-only
+        # Folders a test made read-only, or writable but not readable
+        # (0300): each is opened up before it is listed.
+        os.chmod(self.root, 0o755)
+        for top, folders, _ in os.walk(self.root):
+            for name in folders:
+                if not os.path.islink(os.path.join(top, name)):
+                    os.chmod(os.path.join(top, name), 0o755)
         shutil.rmtree(self.root)
 
 
@@ -283,10 +348,41 @@ class RecordTest(unittest.TestCase):
         for part in parts:
             self.assertIn(part, err)
 
+    def assert_only_the_record_changed(self, before, after, path, given):
+        """The record kept its mode, or is new: private (mode 0600) where
+        it is the default, as the umask allows where it was given; every
+        folder made for it has mode 0700, and nothing else changed."""
+        record = os.path.relpath(path, self.place.root)
+        kind, mode, _ = after.pop(record)
+        self.assertEqual(kind, stat.S_IFREG)
+        new_mode = 0o666 & ~umask() if given else 0o600
+        self.assertEqual(oct(mode), oct(before.pop(record)[1] if record in before
+                                        else new_mode))
+        made = {p: v for p, v in after.items() if p not in before}
+        for folder, (kind, mode, _) in made.items():
+            self.assertTrue(record.startswith(folder + os.sep), folder)
+            self.assertEqual((kind, mode), (stat.S_IFDIR, 0o700), folder)
+        self.assertEqual({p: v for p, v in after.items() if p in before}, before)
+
     def needs_a_user(self):
         if as_a_user() is None:
             self.skipTest("root's override of file permissions cannot be "
                           "dropped here (setpriv)")
+
+    def needs_accounts(self):
+        """Two children's uids and their class's gid, or the test skipped,
+        saying why. The places' roots are then for them to reach."""
+        accounts = class_accounts()
+        if isinstance(accounts, str):
+            self.skipTest(accounts)
+        folder = os.path.dirname(self.place.root)
+        while True:
+            if not os.stat(folder).st_mode & stat.S_IXOTH:
+                self.skipTest(f"other accounts cannot reach {folder}, where the "
+                              "tests' folders are made")
+            if folder == os.path.dirname(folder):
+                return accounts
+            folder = os.path.dirname(folder)
 
 
 # The record's states, set up in a place: each gives the --record value
@@ -471,20 +567,8 @@ class RecordStates(RecordTest):
                 self.assertEqual((status, err), (0, said))
                 self.assertEqual(out, transcript(FIXED_QUESTIONS, SOME_MISSED))
                 self.assert_record_is(read(path), detail, expected)
-                self.assert_only_the_record_changed(before, after, path)
-
-    def assert_only_the_record_changed(self, before, after, path):
-        """The record is new (mode 0600) or kept its mode, every folder
-        made for it has mode 0700, and nothing else changed."""
-        record = os.path.relpath(path, self.place.root)
-        kind, mode, _ = after.pop(record)
-        self.assertEqual(kind, stat.S_IFREG)
-        self.assertEqual(mode, before.pop(record)[1] if record in before else 0o600)
-        made = {p: v for p, v in after.items() if p not in before}
-        for folder, (kind, mode, _) in made.items():
-            self.assertTrue(record.startswith(folder + os.sep), folder)
-            self.assertEqual((kind, mode), (stat.S_IFDIR, 0o700), folder)
-        self.assertEqual({p: v for p, v in after.items() if p in before}, before)
+                self.assert_only_the_record_changed(before, after, path,
+                                                    given is not None)
 
     def assert_nothing_to_read(self, fd):
         try:
@@ -588,6 +672,45 @@ class RecordPlace(RecordTest):
                 named.decode("utf-8")  # whole characters
                 self.assertTrue(err.endswith(system_reason(errno.ENAMETOOLONG) + b"\n"),
                                 err)
+
+    def test_a_home_of_the_root_folder(self):
+        # HOME=/, as a service's or a system account's may be: the record
+        # is at /.local/state/drill/record.csv, never "//.local/...", which
+        # may name a network host. An account that is not root may not
+        # make its folders there: said in one line, nothing made. (Root
+        # may, and its record is then made there, as in any home.)
+        if os.geteuid() == 0:
+            first, _, _ = self.needs_accounts()
+            wrapper = as_account(first, first)
+            os.chmod(self.place.root, 0o755)  # its working folder
+        elif os.access("/", os.W_OK):
+            self.skipTest("this account may write in /")
+        else:
+            wrapper = ()
+        if os.path.lexists("/.local") or os.path.lexists("/drill"):
+            self.skipTest("/.local or /drill is there already")
+        keep = b"drill_fixed: cannot keep the practice record '"
+        # (the arguments, the environment, what is said)
+        cases = [
+            (["-l", "Ann"], {"HOME": "/", "XDG_STATE_HOME": None},
+             keep + b"/.local/state/drill/record.csv': " + system_reason(errno.EACCES)),
+            (["-l", "Ann"], {"HOME": "//", "XDG_STATE_HOME": None},
+             keep + b"/.local/state/drill/record.csv': " + system_reason(errno.EACCES)),
+            (["-l", "Ann"], {"XDG_STATE_HOME": "/"},
+             keep + b"/drill/record.csv': " + system_reason(errno.EACCES)),
+            (["--report"], {"HOME": "/", "XDG_STATE_HOME": None},
+             b"drill_fixed: cannot read the practice record "
+             b"'/.local/state/drill/record.csv': " + system_reason(errno.ENOENT)),
+            (["--report", "--open"], {"HOME": "/", "XDG_STATE_HOME": None},
+             b"drill_fixed: cannot write the page '/.local/state/drill/report.html': " +
+             system_reason(errno.EACCES)),
+        ]
+        for args, env, said in cases:
+            with self.subTest(args=args, env=env):
+                status, out, err = self.run_drill(args, answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                                                  env=env, wrapper=wrapper)
+                self.assertEqual((status, out, err), (1, b"", said + b"\n"))
+                self.assertFalse(os.path.lexists("/.local") or os.path.lexists("/drill"))
 
     def test_a_record_given_needs_no_home(self):
         path = self.place.path("record.csv")
@@ -751,6 +874,68 @@ class FailingCalls(RecordTest):
                 after = read(path)
                 self.assertEqual(len(after) > len(before), added)
                 self.assertTrue(after.startswith(before))
+
+    def test_a_close_interrupted_is_no_failure(self):
+        # EINTR from close: the descriptor is gone on Linux, and the rows
+        # were flushed before it. A read's close failing says nothing of
+        # what was read.
+        before = NEW_RECORD + earlier_rows()
+        rows = drill_rows("Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT))
+        # (what, the record before, the arguments, the errno close fails with)
+        cases = [("a drill's append", before, ["-l", "Ann"], errno.EINTR),
+                 ("a new record's append", None, ["-l", "Ann"], errno.EINTR),
+                 ("a report's read", before, ["--report"], errno.EINTR),
+                 ("a report's read", before, ["--report"], errno.EIO)]
+        for what, content, args, error in cases:
+            with self.subTest(what, error=errno.errorcode[error]):
+                self.place = Place(self)
+                path = self.place.path("record.csv")
+                if content is not None:
+                    write(path, content)
+                status, out, err = self.run_drill(
+                    [*args, "--record", path], answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                    env={"LD_PRELOAD": FAIL_RECORD_LIBRARY, "DRILL_FAIL_CALL": "close",
+                         "DRILL_FAIL_ERROR": str(error), "DRILL_FAIL_PATH": path})
+                self.assertEqual((status, err), (0, b""))
+                if args[0] == "--report":
+                    self.assertIn(b"Bo, the elder", out)
+                    self.assertEqual(read(path), before)
+                else:
+                    self.assert_record_is(read(path), content or NEW_RECORD, rows)
+
+    def test_a_folder_that_cannot_be_flushed_keeps_no_new_entry(self):
+        # The fsync of a folder that gained the record, or a folder on
+        # the way to the default one, fails: refused the same way on
+        # every try, so what it made there goes again; the folders whose
+        # own entries were flushed stay, empty. (what, the record given,
+        # the folder whose flush fails, the folders left)
+        cases = [
+            ("a new record in a folder that is there", ("records", "record.csv"),
+             ("records",), []),
+            ("the default record, its folders made", None, ("state", "drill"),
+             ["state", os.path.join("state", "drill")]),
+            ("a folder made for the default record", None, ("state",), ["state"]),
+            ("the first folder made for it", None, (), []),
+        ]
+        for what, given, failing, left in cases:
+            with self.subTest(what):
+                self.place = Place(self)
+                path = self.place.default_record
+                if given:
+                    os.mkdir(self.place.path(given[0]))
+                    path = self.place.path(*given)
+                before = snapshot(self.place.root)
+                status, out, err = self.run_drill(
+                    ["-l", "Ann", *(["--record", path] if given else [])],
+                    answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                    env={"LD_PRELOAD": FAIL_RECORD_LIBRARY, "DRILL_FAIL_CALL": "fsync",
+                         "DRILL_FAIL_PATH": self.place.path(*failing)})
+                self.assertEqual((status, out), (1, b""))
+                self.assertEqual(err, b"drill_fixed: cannot keep the practice record '" +
+                                 os.fsencode(path) + b"': " + system_reason(errno.EIO) +
+                                 b"\n")
+                made = {p: v for p, v in snapshot(self.place.root).items() if p not in before}
+                self.assertEqual(made, {folder: (stat.S_IFDIR, 0o700, None) for folder in left})
 
 
 class LongRows(RecordTest):
@@ -1215,6 +1400,256 @@ class InATerminal(RecordTest):
                 self.assertTrue(said.endswith(b"; the record is as it was\n"), said)
                 self.assertEqual(read(path), before)
                 self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o640)
+
+
+
+class LongPaths(RecordTest):
+    """Paths at the system's limits: PATH_MAX (4096 bytes, its NUL among
+    them) and NAME_MAX (255 bytes a name)."""
+
+    def deep_path(self, length, name="record.csv"):
+        """A path of length bytes under the place's root, ending in name,
+        its folders (none of more than 200 bytes) made."""
+        folder = self.place.root
+        while length - len(folder) - 1 - len(name) > 0:
+            room = length - len(folder) - 2 - len(name)
+            folder = os.path.join(folder, "d" * max(1, min(200, room)))
+        path = os.path.join(folder, name)
+        self.assertEqual(len(os.fsencode(path)), length)
+        os.makedirs(folder, exist_ok=True)
+        return path
+
+    def test_a_path_the_system_takes_is_kept_one_past_it_said(self):
+        too_long = system_reason(errno.ENAMETOOLONG)
+        # (what, the record's path, or the default record's, made by the
+        # test; whether it is kept)
+        cases = [
+            ("a path of 4095 bytes", lambda: self.deep_path(4095), True),
+            ("a path of 4096 bytes", lambda: self.deep_path(4096), False),
+            ("a path of 4097 bytes", lambda: self.deep_path(4097), False),
+            ("a name of 255 bytes", lambda: self.place.path("n" * 251 + ".csv"), True),
+            ("a name of 256 bytes", lambda: self.place.path("n" * 252 + ".csv"), False),
+            ("a folder's name of 256 bytes on the way",
+             lambda: self.place.path("d" * 256, "record.csv"), False),
+            ("the default record at 4095 bytes",
+             lambda: {"XDG_STATE_HOME": os.path.dirname(self.deep_path(
+                 4095 - len("/record.csv"), "drill"))}, True),
+        ]
+        rows = drill_rows("Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT))
+        for what, make, kept in cases:
+            with self.subTest(what):
+                self.place = Place(self)
+                made = make()
+                env = made if isinstance(made, dict) else {}
+                given = None if env else made
+                path = given or os.path.join(env["XDG_STATE_HOME"], "drill", "record.csv")
+                before = snapshot(self.place.root)
+                status, out, err = self.run_drill(
+                    ["-l", "Ann", *(["--record", given] if given else [])],
+                    answers_for(FIXED_QUESTIONS, ALL_RIGHT), env=env)
+                after = snapshot(self.place.root)
+                report = self.run_drill(["--report", *(["--record", given] if given else [])],
+                                        env=env)
+                if kept:
+                    self.assertEqual((status, err), (0, b""))
+                    self.assert_record_is(read(path), NEW_RECORD, rows)
+                    self.assert_only_the_record_changed(before, after, path, given is not None)
+                    self.assertEqual((report[0], report[2]), (0, b""))
+                    self.assertIn(b"Ann", report[1])
+                    continue
+                for (status, out, err), verb in ((status, out, err), b"keep"), (report, b"read"):
+                    self.assertEqual((status, out), (1, b""))
+                    self.assertEqual(err, b"drill_fixed: cannot " + verb +
+                                     b" the practice record '" + os.fsencode(path) + b"': " +
+                                     too_long + b"\n")
+                self.assertEqual(after, before)
+
+
+class NoConverter(RecordTest):
+    """A C library without the GBK converter (a minimal system without its
+    gconv modules): what needs no converter goes on as ever, and what does
+    is refused or shown as '?', with no wrong byte written anywhere."""
+
+    NO_ICONV = {"LD_PRELOAD": FAIL_RECORD_LIBRARY, "DRILL_FAIL_CALL": "iconv_open"}
+
+    @staticmethod
+    def rows(*names):
+        return b"".join(csv_line(["2026-12-22T18:00:00+08:00", name, "drill_fixed", "50",
+                                  "+-", "1", "20 + 13", "33", "33", "10", "2.5"])
+                        for name in names)
+
+    def assert_lines_name(self, err, path):
+        """Each line said names the record."""
+        self.assertTrue(err.endswith(b"\n"), err)
+        for line in err[:-1].split(b"\n"):
+            self.assert_said_once(line + b"\n", os.fsencode(path))
+
+    def test_what_needs_no_converter_goes_on_and_nothing_else_is_written(self):
+        utf8 = NEW_RECORD + self.rows("小红", "Bo")
+        gbk = HEADER + b"\r\n" + self.rows("小红").decode().encode("gbk")
+        all_right = answers_for(FIXED_QUESTIONS, ALL_RIGHT)
+        # (what, the record, the arguments ({name}: in GBK), the locale,
+        # the status, the rows added, or None)
+        cases = [
+            ("a Chinese name in a UTF-8 record and console", utf8, ["-l", "小明"],
+             "C.UTF-8", 0, "小明"),
+            ("an ASCII name in a GBK record", gbk, ["-l", "Ann"], "C.UTF-8", 0, "Ann"),
+            ("a Chinese name in a GBK record", gbk, ["-l", "小明"], "C.UTF-8", 1, None),
+            ("a Chinese name typed in a GBK console", utf8, ["-l", "{name}"], "C",
+             USAGE_ERROR, None),
+        ]
+        for what, content, args, lang, expected, added in cases:
+            with self.subTest(what):
+                self.place = Place(self)
+                path = self.place.path("class.csv")
+                write(path, content)
+                args = ["小明".encode("gbk") if a == "{name}" else a for a in args]
+                before = snapshot(self.place.root)
+                status, out, err = self.run_drill([*args, "--record", path], all_right,
+                                                  lang=lang, env=self.NO_ICONV)
+                self.assertEqual(status, expected, err)
+                if added is None:
+                    self.assertEqual(out, b"")
+                    self.assertEqual(snapshot(self.place.root), before)
+                    if expected != USAGE_ERROR:
+                        self.assert_lines_name(err, path)
+                    continue
+                self.assertEqual(out, transcript(FIXED_QUESTIONS, ALL_RIGHT, "utf-8"))
+                self.assert_record_is(read(path), content, drill_rows(
+                    added, FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
+                if err:
+                    self.assert_lines_name(err, path)
+
+    def test_a_report_for_a_gbk_console_shows_a_mark_for_each_character(self):
+        path = self.place.path("class.csv")
+        write(path, NEW_RECORD + self.rows("小红", "Bo"))
+        names = {}
+        for env in ({}, self.NO_ICONV):
+            status, out, err = self.run_drill(["--report", "--record", path], env=env)
+            self.assertEqual((status, err), (0, b""))
+            names[bool(env)] = [line.rsplit(b"  ", 1)[-1] for line in out.split(b"\n")[2:4]]
+        self.assertEqual(names, {False: ["小红".encode("gbk"), b"Bo"], True: [b"??", b"Bo"]})
+
+
+class SharedRecord(RecordTest):
+    """A class's record in a shared folder, which children on accounts of
+    their own add to: a record given with --record is made as the umask
+    allows; the default record stays private."""
+
+    def test_a_new_record_takes_the_umask_the_default_one_stays_private(self):
+        for mask in (0o022, 0o002, 0o077, 0o027, 0o000):
+            with self.subTest(umask=oct(mask)):
+                self.place = Place(self)
+                given = self.place.path("record.csv")
+                for args in (["-l", "Ann", "--record", given], ["-l", "Ann"]):
+                    status, _, err = self.run_drill(args, wrapper=with_umask(mask))
+                    self.assertEqual((status, err), (0, b""))
+                modes = {p: v[1] for p, v in snapshot(self.place.root).items()
+                         if p not in ("home", "work")}
+                self.assertEqual({p: oct(m) for p, m in modes.items()},
+                                 {"record.csv": oct(0o666 & ~mask),
+                                  "state": oct(0o700), os.path.join("state", "drill"): oct(0o700),
+                                  os.path.join("state", "drill", "record.csv"): oct(0o600)})
+
+    def test_two_children_on_two_accounts_keep_one_record(self):
+        first, second, group = self.needs_accounts()
+        # Each child's own group is the number of the child's account; the
+        # class's group is another. (how the class shares it, the folder's
+        # mode, the umask the drills run with, the record's mode set after
+        # the first drill, the record's mode then, whether the second child
+        # may add to it, and read it)
+        cases = [
+            ("a setgid folder of the class's group, umask 002", 0o2775, 0o002, None,
+             0o664, True, True),
+            # The record is in the first child's own group.
+            ("the class's folder without its setgid bit", 0o775, 0o002, None, 0o664,
+             False, True),
+            ("umask 022: the group may read it only", 0o2775, 0o022, None, 0o644,
+             False, True),
+            ("umask 022, then chmod g+rw on the record", 0o2775, 0o022, 0o664, 0o664,
+             True, True),
+            ("umask 077: the first child's alone", 0o2775, 0o077, None, 0o600, False,
+             False),
+        ]
+        for what, folder_mode, mask, chmod, mode, adds, reads in cases:
+            with self.subTest(what):
+                self.place = Place(self)
+                os.chmod(self.place.root, 0o755)
+                folder = self.place.path("class")
+                os.mkdir(folder)
+                os.chown(folder, -1, group)
+                os.chmod(folder, folder_mode)
+                owner = (first, group if folder_mode & stat.S_ISGID else first)
+                record = os.path.join(folder, "record.csv")
+                homes = {}
+                for uid in (first, second):
+                    homes[uid] = self.place.path(f"home-{uid}")
+                    os.mkdir(homes[uid], 0o700)
+                    os.chown(homes[uid], uid, uid)
+
+                def run(uid, args, answers=b""):
+                    return self.run_drill(args, answers, wrapper=as_account(uid, group, mask),
+                                          env={"HOME": homes[uid], "XDG_STATE_HOME": None})
+
+                status, _, err = run(first, ["-l", "Ann", "--record", record],
+                                     answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+                self.assertEqual((status, err), (0, b""))
+                if chmod is not None:
+                    os.chmod(record, chmod)  # as its owner would
+                found = os.stat(record)
+                self.assertEqual((oct(stat.S_IMODE(found.st_mode)), found.st_uid, found.st_gid),
+                                 (oct(mode), *owner))
+                ann = read(record)
+                self.assert_record_is(ann, NEW_RECORD, drill_rows(
+                    "Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
+                status, _, err = run(second, ["-l", "Bo", "--record", record],
+                                     answers_for(FIXED_QUESTIONS, SOME_MISSED))
+                denied = system_reason(errno.EACCES) + b"\n"
+                if adds:
+                    self.assertEqual((status, err), (0, b""))
+                    self.assert_record_is(read(record), ann, drill_rows(
+                        "Bo", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, SOME_MISSED)))
+                else:
+                    self.assertEqual(status, 1)
+                    self.assert_said_once(err, os.fsencode(record))
+                    self.assertTrue(err.endswith(denied), err)
+                    self.assertEqual(read(record), ann)
+                status, out, err = run(second, ["--report", "--record", record])
+                if reads:
+                    self.assertEqual((status, err), (0, b""))
+                    self.assertIn(b"Ann", out)
+                    self.assertEqual(b"Bo" in out, adds)
+                else:
+                    self.assertEqual((status, out), (1, b""))
+                    self.assert_said_once(err, os.fsencode(record))
+                    self.assertTrue(err.endswith(denied), err)
+                # The file is still the first child's, in the group it had.
+                found = os.stat(record)
+                self.assertEqual((oct(stat.S_IMODE(found.st_mode)), found.st_uid, found.st_gid),
+                                 (oct(mode), *owner))
+                if not reads:
+                    continue
+                # Each child's page in the class folder: one replaces the
+                # other's, the new one private.
+                page = os.path.join(folder, "progress.html")
+                for uid in (first, second, first):
+                    status, _, err = run(uid, ["--report", "--record", record, "--html", page])
+                    self.assertEqual((status, err), (0, b""))
+                    found = os.stat(page)
+                    self.assertEqual((oct(stat.S_IMODE(found.st_mode)), found.st_uid),
+                                     (oct(0o600), uid))
+                self.assertEqual(sorted(os.listdir(folder)), ["progress.html", "record.csv"])
+                # Each child's own record stays private.
+                status, _, err = run(second, ["-l", "Bo"])
+                self.assertEqual((status, err), (0, b""))
+                own = os.path.join(homes[second], ".local", "state", "drill", "record.csv")
+                found = os.stat(own)
+                self.assertEqual((oct(stat.S_IMODE(found.st_mode)), found.st_uid),
+                                 (oct(0o600), second))
+                for made in (".local", os.path.join(".local", "state"),
+                             os.path.join(".local", "state", "drill")):
+                    self.assertEqual(oct(stat.S_IMODE(os.stat(os.path.join(
+                        homes[second], made)).st_mode)), oct(0o700), made)
 
 
 if __name__ == "__main__":

@@ -1,17 +1,24 @@
 // Preloaded into a program under test to make one system call on the
 // practice record fail with EIO, as a disk or a network mount may:
-//   DRILL_FAIL_CALL  pread, read, write, fsync, close, or lock (an fcntl
-//                    that takes or gives up a lock);
-//   DRILL_FAIL_AT    which of those calls on the record fails, from 1;
-//   DRILL_FAIL_PATH  the record's path, as the descriptors name it.
+//   DRILL_FAIL_CALL   pread, read, write, fsync, close, or lock (an fcntl
+//                     that takes or gives up a lock);
+//   DRILL_FAIL_AT     which of those calls on the record fails, from 1;
+//   DRILL_FAIL_PATH   the record's path, as the descriptors name it (or a
+//                     folder's, for the fsync that flushes its entries);
+//   DRILL_FAIL_ERROR  the errno it fails with, if not EIO (4 for EINTR).
 // Calls on other files go straight through. A close that fails still
-// closes, as close does.
+// closes, as close does on Linux, EINTR too.
+//
+// DRILL_FAIL_CALL=iconv_open stands for a C library with no converters
+// (a minimal system without its gconv modules): every iconv_open fails
+// with EINVAL, as it does there.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include <dlfcn.h>
+#include <iconv.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -45,6 +52,12 @@ bool fails(const char* name, int fd)
     return ++calls == (at != nullptr ? std::atoi(at) : 1);
 }
 
+int failure()
+{
+    const char* error = std::getenv("DRILL_FAIL_ERROR");
+    return error != nullptr ? std::atoi(error) : EIO;
+}
+
 template <typename F>
 F real(const char* name)
 {
@@ -56,7 +69,7 @@ int fcntl_through(const char* name, int fd, int command, void* argument)
 {
     using fcntl_function = int (*)(int, int, ...);
     if (is_lock(command) && fails("lock", fd)) {
-        errno = EIO;
+        errno = failure();
         return -1;
     }
     return real<fcntl_function>(name)(fd, command, argument);
@@ -69,7 +82,7 @@ extern "C" {
 ssize_t pread(int fd, void* bytes, size_t size, off_t offset)
 {
     if (fails("pread", fd)) {
-        errno = EIO;
+        errno = failure();
         return -1;
     }
     return real<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, bytes, size, offset);
@@ -78,7 +91,7 @@ ssize_t pread(int fd, void* bytes, size_t size, off_t offset)
 ssize_t pread64(int fd, void* bytes, size_t size, off64_t offset)
 {
     if (fails("pread", fd)) {
-        errno = EIO;
+        errno = failure();
         return -1;
     }
     return real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64")(fd, bytes, size, offset);
@@ -87,7 +100,7 @@ ssize_t pread64(int fd, void* bytes, size_t size, off64_t offset)
 ssize_t read(int fd, void* bytes, size_t size)
 {
     if (fails("read", fd)) {
-        errno = EIO;
+        errno = failure();
         return -1;
     }
     return real<ssize_t (*)(int, void*, size_t)>("read")(fd, bytes, size);
@@ -96,7 +109,7 @@ ssize_t read(int fd, void* bytes, size_t size)
 ssize_t write(int fd, const void* bytes, size_t size)
 {
     if (fails("write", fd)) {
-        errno = EIO;
+        errno = failure();
         return -1;
     }
     return real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, size);
@@ -105,7 +118,7 @@ ssize_t write(int fd, const void* bytes, size_t size)
 int fsync(int fd)
 {
     if (fails("fsync", fd)) {
-        errno = EIO;
+        errno = failure();
         return -1;
     }
     return real<int (*)(int)>("fsync")(fd);
@@ -116,10 +129,20 @@ int close(int fd)
     const bool fail = fails("close", fd);
     const int result = real<int (*)(int)>("close")(fd);
     if (fail) {
-        errno = EIO;
+        errno = failure();
         return -1;
     }
     return result;
+}
+
+iconv_t iconv_open(const char* to, const char* from)
+{
+    const char* call = std::getenv("DRILL_FAIL_CALL");
+    if (call != nullptr && std::strcmp(call, "iconv_open") == 0) {
+        errno = EINVAL;
+        return reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+    }
+    return real<iconv_t (*)(const char*, const char*)>("iconv_open")(to, from);
 }
 
 }  // extern "C"
