@@ -668,7 +668,8 @@ class Checker:
     def check_record(self, example, where, written, record, name, args, text):
         """The ten rows of the drill shown in text, in a record that was not
         there before: new, in folders of its own where it is the default,
-        private to the user, and the one the document names."""
+        private to the user where it is the default (as the umask allows
+        where it is named), and the one the document names."""
         learner, named = record_asked(args)
         made = [os.path.dirname(record)] if not named else []
         while made and os.path.dirname(made[-1]):
@@ -678,7 +679,10 @@ class Checker:
             self.test.assertEqual(oct(written[folder][0] & 0o7777), oct(0o700),
                                   f"{where}: the mode of {folder}")
         mode, data = written[record]
-        self.test.assertEqual(oct(mode & 0o7777), oct(0o600), f"{where}: the record's mode")
+        umask = os.umask(0)
+        os.umask(umask)
+        self.test.assertEqual(oct(mode & 0o7777), oct(0o666 & ~umask if named else 0o600),
+                              f"{where}: the record's mode")
         header = BOM + HEADER.encode() + CRLF
         self.test.assertEqual(data[:len(header)], header, f"{where}: the record's start")
         self.test.assertTrue(data.endswith(CRLF) and data.count(b"\n") == data.count(CRLF),
