@@ -204,7 +204,7 @@ bool undo_after_close(const practice_record& r, long long found,
                       long long written)
 {
     record_file again;
-    if (open_record_file(r.path, again) != 0)
+    if (open_record_file(r.path, again, record_open::existing) != 0)
         return false;
     const bool cut = lock_record_file(again, true) == 0 &&
                      record_file_named(r.path, again) && again.size == written &&

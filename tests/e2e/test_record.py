@@ -903,6 +903,19 @@ class FailingCalls(RecordTest):
                 else:
                     self.assert_record_is(read(path), content or NEW_RECORD, rows)
 
+    def test_a_record_gone_as_its_close_fails_is_not_made_again(self):
+        # The close after the rows fails, and the disk is gone with it: the
+        # rows cannot be cut back, and no empty record is made in its place.
+        path = self.place.path("record.csv")
+        write(path, NEW_RECORD + earlier_rows())
+        status, _, err = self.run_drill(
+            ["-l", "Ann", "--record", path], answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+            env={"LD_PRELOAD": FAIL_RECORD_LIBRARY, "DRILL_FAIL_CALL": "close",
+                 "DRILL_FAIL_AT": "1", "DRILL_FAIL_PATH": path, "DRILL_FAIL_REMOVE": "1"})
+        self.assertEqual(status, 1)
+        self.assert_said_once(err, b"could not add this drill", os.fsencode(path))
+        self.assertFalse(os.path.exists(path))
+
     def test_a_folder_that_cannot_be_flushed_keeps_no_new_entry(self):
         # The fsync of a folder that gained the record, or a folder on
         # the way to the default one, fails: refused the same way on

@@ -5,7 +5,9 @@
 //   DRILL_FAIL_AT     which of those calls on the record fails, from 1;
 //   DRILL_FAIL_PATH   the record's path, as the descriptors name it (or a
 //                     folder's, for the fsync that flushes its entries);
-//   DRILL_FAIL_ERROR  the errno it fails with, if not EIO (4 for EINTR).
+//   DRILL_FAIL_ERROR  the errno it fails with, if not EIO (4 for EINTR);
+//   DRILL_FAIL_REMOVE set: the failing call also removes the record's
+//                     path, as a disk taken out at that moment would.
 // Calls on other files go straight through. A close that fails still
 // closes, as close does on Linux, EINTR too.
 //
@@ -128,6 +130,8 @@ int close(int fd)
 {
     const bool fail = fails("close", fd);
     const int result = real<int (*)(int)>("close")(fd);
+    if (fail && std::getenv("DRILL_FAIL_REMOVE") != nullptr)
+        unlink(std::getenv("DRILL_FAIL_PATH"));
     if (fail) {
         errno = failure();
         return -1;
