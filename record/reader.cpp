@@ -574,7 +574,9 @@ bool put_in_own_form(record_reader& r)
         if (quote)
             put('"');
         for (char c : fields[f]) {
-            if (f == SECONDS && c == r.form.decimal)
+            // Excel's Unicode text writes a decimal comma where the
+            // system has one, though its separator is a tab.
+            if (f == SECONDS && (c == r.form.decimal || c == ','))
                 c = '.';
             put(c);
             if (quote && c == '"')

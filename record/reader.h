@@ -77,9 +77,10 @@ struct record_reader {
     bool marked = false;
     bool saw_not_utf8 = false;
     // The form its header gives (read_header); a row of another form than
-    // the program's is put in the program's, in normal, and read from there.
+    // the program's is put in the program's, in normal, and read from there:
+    // room for a line of the longest, its fields quoted and quotes doubled.
     record_form form{};
-    std::array<char, RECORD_LINE_MAX + 2> normal;
+    std::array<char, (2 * RECORD_LINE_MAX) + (2 * RECORD_COLUMNS_MAX) + 2> normal;
     // UTF-16, as Excel's "Unicode text" saves it (read_header): read as
     // UTF-8, with what came of a character cut short by a block.
     bool utf16 = false;

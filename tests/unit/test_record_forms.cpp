@@ -835,3 +835,41 @@ TEST(OtherForms, AFullyQuotedRowTornInItsLastField)
 }
 
 }  // namespace
+
+namespace {
+
+// Excel's Unicode text on a system whose decimal mark is a comma: tabs
+// between the fields, and a comma in the seconds.
+TEST(OtherForms, TabsAndADecimalComma)
+{
+    const record_read read =
+        read_record(header_of('\t') + "\r\n" + line_of(good_with(SECONDS, "2,5"), '\t') +
+                    "\r\n" + line_of(good_with(SECONDS, "\"2,5\""), '\t') + "\r\n");
+    EXPECT_EQ(results_of(read), "2:row 3:row ");
+    for (const row_read& r : read.rows) {
+        EXPECT_EQ(r.text, GOOD_READ);
+    }
+}
+
+// A row no longer than a line may be stays a row when the program's form
+// needs quotes its own form did not: a name with a comma, a quote.
+TEST(OtherForms, ARowAtTheLimitWhoseFieldsNeedQuotesInTheProgramsForm)
+{
+    for (const std::string_view name : {"Li, Lily", "Li \"Lily\""}) {
+        SCOPED_TRACE(name);
+        fields f = good_with(LEARNER, std::string(name));
+        if (name.find('"') != std::string_view::npos)
+            f[LEARNER] = "\"Li \"\"Lily\"\"\"";
+        const std::size_t shortest = line_of(f, '\t').size();
+        f[PROGRAM] += std::string(RECORD_LINE_MAX - shortest, ',');
+        const std::string longest = line_of(f, '\t');
+        ASSERT_EQ(longest.size(), RECORD_LINE_MAX);
+        const record_read read = read_record(header_of('\t') + "\n" + longest + "\n");
+        EXPECT_EQ(results_of(read), "2:row ");
+        if (!read.rows.empty()) {
+            EXPECT_EQ(read.rows[0].text, read_as(name));
+        }
+    }
+}
+
+}  // namespace
