@@ -45,8 +45,7 @@ def class_record(names=("Ann", "Bo", "Cy")):
     return record_of(lines)
 
 
-# A day in the new year, and the clock frozen at its noon.
-NEW_YEAR = datetime.date(2027, 1, 6)
+# A day in the new year, the clock frozen at its noon.
 NEW_YEAR_CLOCK = {"DRILL_FIXED_TIME": str(calendar.timegm((2027, 1, 6, 12, 0, 0)))}
 
 
@@ -234,6 +233,431 @@ class WhatThePageHolds(PageTest):
         page = self.page(record_of(lines))
         self.assertLess(len(page), 60_000)
         self.assertIn(b"26 weeks", page)
+
+
+# ---- The page beside the console report ----------------------------------
+#
+# Each figure the page shows is read from the page as a parser meets it,
+# and from the console's report of the same record, in English and UTF-8,
+# so that the two are compared rather than either restated by hand.
+
+CONSOLE_WEEK = re.compile(r"^    (\d{4}-\d\d-\d\d) +(\d+) +([+-]\d+)? +(\d+) +(\d+)(?:  █+)?$")
+CONSOLE_SCORE = re.compile(r"^    (\d{4}-\d\d-\d\d) +(\d+)(?:  █+)?$")
+CONSOLE_KIND = re.compile(r"^  (\S.*?) +(\d+) +(\d+)% +(\d+\.\d s|-)$")
+CONSOLE_MISSED = re.compile(r"^ +(once|\d+ times)  (.+)$")
+CONSOLE_GRID_ROW = re.compile(r"^ +(\d+)((?:  [✓◦✗⋅])+)$")
+CONSOLE_OVERVIEW = re.compile(r"^ +(\d+)  (\d{4}-\d\d-\d\d) +(\d+/\d+) +([+-]\d+)? +(\d+)  (.+)$")
+
+
+def console_report(text):
+    """The console report's figures: (the overview's rows, {name: the
+    learner's figures})."""
+    blocks = text.rstrip("\n").split("\n\n")
+    overview = []
+    if len(blocks) > 1:
+        overview = [CONSOLE_OVERVIEW.match(line).groups("")
+                    for line in blocks.pop(0).split("\n")[2:]]
+    learners = {}
+    for block in blocks:
+        lines = block.split("\n")
+        part = None
+        figures = {"scores": [], "weeks": [], "kinds": [], "missed": [], "grid": [],
+                   "facts": [], "pace": None}
+        figures["drills"] = int(re.match(r"  (\d+) drills?", lines[1]).group(1))
+        figures["best"] = int(re.search(r"score (\d+)$", lines[1]).group(1))
+        for line in lines[2:]:
+            if line.startswith("  The last drills:"):
+                part = "scores"
+            elif line.startswith("  Facts mastered at the end"):
+                part = "weeks"
+            elif line.startswith("  Kind of sum"):
+                part = "kinds"
+            elif line.startswith("  Facts the last ten"):
+                part = "facts"
+                figures["facts"].append(line.strip())
+                figures["allowed"] = int(line.rsplit(" ", 1)[1])
+            elif line.startswith("  Missed most often"):
+                part = "missed"
+            elif line.startswith("  Times tables:"):
+                part = "grid"
+            elif part == "scores":
+                date, score = CONSOLE_SCORE.match(line).groups()
+                figures["scores"].append((date, int(score)))
+            elif part == "weeks" and CONSOLE_WEEK.match(line):
+                figures["weeks"].append(CONSOLE_WEEK.match(line).groups(""))
+            elif part == "kinds":
+                figures["kinds"].append(CONSOLE_KIND.match(line).groups())
+            elif part == "facts" and "due for practice today" in line:
+                figures["due"] = int(line.split()[0])
+            elif part == "facts":
+                figures["facts"].append(line.strip())
+                states = re.match(r" +(\d+) mastered, (\d+) learning, (\d+) missed, (\d+) new$",
+                                  line)
+                if states:
+                    figures["states"] = tuple(map(int, states.groups()))
+                else:
+                    figures["pace"] = re.search(r"within (\d+\.\d) s$", line).group(1)
+            elif part == "missed":
+                times, fact = CONSOLE_MISSED.match(line).groups()
+                figures["missed"].append(f"{fact} \u2014 {times}")
+            elif part == "grid" and CONSOLE_GRID_ROW.match(line):
+                figures["grid"].append(CONSOLE_GRID_ROW.match(line).group(2).split())
+        learners[lines[0]] = figures
+    return overview, learners
+
+
+def text_of_element(element):
+    return "".join(element.itertext())
+
+
+def rows_of(table):
+    """A table's rows below its head, each the texts of its cells."""
+    return [[text_of_element(cell) for cell in row] for row in table.iter("tr")
+            if row.find("td") is not None]
+
+
+def headings_of(table):
+    return [text_of_element(th) for th in table.find("thead").iter("th")]
+
+
+def svg_of(section, chart, drawing):
+    """The chart ("w", "s" or "c") of a learner's part, drawn so."""
+    found = [s for s in section.iter(SVG + "svg") if s.get("class") == drawing and
+             s.get("aria-labelledby", "").endswith(f"{chart}-t {section.get('id')}{chart}-d")]
+    return found[0] if found else None
+
+
+def page_report(page):
+    """The page's figures: (the overview's rows, {name: the learner's
+    figures and parts})."""
+    document = html5lib.parse(page, namespaceHTMLElements=False)
+    overview = []
+    for section in document.iter("section"):
+        if section.get("class") == "overview":
+            table = section.find(".//table")
+            overview = [[text_of_element(row.find("th"))] + [text_of_element(td)
+                                                             for td in row.iter("td")]
+                        for row in table.find("tbody").iter("tr")]
+    learners = {}
+    for section in document.iter("section"):
+        if "learner" not in section.get("class", ""):
+            continue
+        figures = {"section": section}
+        heading = None
+        for child in section:
+            if child.tag == "h2":
+                figures["name"] = text_of_element(child)
+            elif child.tag == "dl":
+                figures["figures"] = {text_of_element(div.find("dt")): text_of_element(div.find("dd"))
+                                      for div in child.iter("div")}
+            elif child.tag == "figure":
+                table = child.find(".//table")
+                columns = headings_of(table)
+                what = ("calendar" if columns[1] == "Mon" else
+                        "weeks" if columns[0] == "week of" else "scores")
+                figures[what] = rows_of(table)
+                figures[what + " caption"] = text_of_element(child.find("figcaption"))
+                figures[what + " desc"] = text_of_element(child.find(f".//{SVG}desc"))
+            elif child.tag == "h3":
+                heading = text_of_element(child)
+                figures.setdefault("headings", []).append(heading)
+            elif heading is None:
+                continue
+            elif heading == "The facts" and child.tag == "p":
+                figures["facts"] = text_of_element(child)
+            elif heading == "The facts" and child.tag == "div":
+                figures["grid"] = child.find("table")
+            elif heading.startswith("Due for practice today") and child.tag == "ul":
+                figures["due list"] = [text_of_element(li) for li in child.iter("li")]
+            elif heading.startswith("Due for practice today") and child.tag == "p":
+                figures.setdefault("due said", []).append(text_of_element(child))
+            elif heading == "Missed most often" and child.tag == "ol":
+                figures["missed"] = [text_of_element(li) for li in child.iter("li")]
+            elif heading == "Missed most often" and child.tag == "p":
+                figures["missed said"] = text_of_element(child)
+            elif heading == "Kinds of sum":
+                figures["kinds"] = rows_of(child.find("table"))
+        learners[figures["name"]] = figures
+    return overview, learners
+
+
+def bars_of(svg, css_classes):
+    """The bars of a chart: (x, y, width, height, class) of each rect of
+    those classes, left to right."""
+    return sorted((int(r.get("x")), int(r.get("y")), int(r.get("width")), int(r.get("height")),
+                   r.get("class")) for r in svg.iter(SVG + "rect")
+                  if r.get("class") in css_classes)
+
+
+# The sample's figures a parent reads in the README: the facts due today
+# and the days practised, counted by hand.
+SAMPLE_DUE = {"Ming": ["5 × 3", "5 × 5"]}
+SAMPLE_DAYS = {"Ming": "4", "小红": "2"}
+MARK_CLASSES = {"✗": "x", "⋅": "e", "◦": "l", "✓": "m"}
+
+
+@unittest.skipIf(html5lib is None, "python3-html5lib is not installed")
+class ThePageAgreesWithTheReport(PageTest):
+    def both(self, data, env=None):
+        """The console report's figures and the page's, of one record."""
+        console = console_report(self.report_of(data, lang="C.UTF-8", env=env).decode())
+        return console, page_report(self.page(data, env=env))
+
+    def assert_agree(self, data, env=None):
+        """Every figure the two show alike; the page's figures, for more."""
+        (console_overview, console), (page_overview, page) = self.both(data, env)
+        self.assertEqual(list(page), list(console))
+        # The class: the same rows, a change over seven days written as the
+        # console writes it.
+        self.assertEqual([tuple(row[1:]) for row in page_overview],
+                         [(drills, last, mastered, change, due)
+                          for drills, last, mastered, change, due, _ in console_overview])
+        # Each name whole, where the console cuts it short to fit.
+        for row, (*_, name) in zip(page_overview, console_overview):
+            self.assertEqual(row[0], name) if not name.endswith("…") else \
+                self.assertTrue(row[0].startswith(name[:-1]) and len(row[0]) > len(name) - 1)
+        for name, c in console.items():
+            with self.subTest(learner=name):
+                self.assert_learner_agrees(c, page[name], console_overview)
+        return console, page
+
+    def assert_learner_agrees(self, c, p, overview):
+        figures = p["figures"]
+        self.assertEqual(figures["Drills"], str(c["drills"]))
+        mastered, _, _, _ = c["states"]
+        self.assertEqual(figures["Facts mastered"], f"{mastered} of {c['allowed']}")
+        self.assertEqual(figures["Due today"], str(c["due"]))
+        for drills, _, _, change, _, name in overview:
+            if name == p["name"]:
+                self.assertEqual(figures["Over the last seven days"], change or "0")
+        # The weeks: every week kept, the console's last eight among them.
+        weeks = p["weeks"]
+        self.assertEqual([tuple(row) for row in weeks[-len(c["weeks"]):]], c["weeks"])
+        self.assertEqual(p["weeks desc"], " ".join(
+            [f"Facts mastered at the end of each of {len(weeks)} weeks; {mastered} now."] +
+            [f"Week of {monday}: {n}." for monday, n, *_ in weeks]))
+        for drawing in ("wide", "narrow"):
+            bars = bars_of(svg_of(p["section"], "w", drawing), {"bar"})
+            self.assertEqual(len(bars), len(weeks))
+            # The best week's bar the plot's full height, each other in
+            # proportion, none where no fact was mastered.
+            best = max(int(n) for _, n, *_ in weeks)
+            for (_, _, width, height, _), (monday, n, *_) in zip(bars, weeks):
+                self.assertGreater(width, 0)
+                self.assertEqual(height > 0, int(n) > 0, monday)
+                self.assertLess(abs(height - int(n) * 160 / max(best, 1)), 1, monday)
+            # More facts, a taller bar.
+            for (_, _, _, h1, _), (_, n1, *_), (_, _, _, h2, _), (_, n2, *_) in zip(
+                    bars, weeks, bars[1:], weeks[1:]):
+                self.assertEqual((h1 > h2) - (h1 < h2), (int(n1) > int(n2)) - (int(n1) < int(n2)))
+        # The scores: the same drills, each bar in its score's colour, its
+        # verdict in the table.
+        self.assertEqual([(d, int(s)) for d, s, _ in p["scores"]], c["scores"])
+        for (_, score, verdict) in p["scores"]:
+            score = int(score)
+            self.assertEqual(verdict, "SMART" if score > 89 else "GOOD" if score > 79 else
+                             "OK" if score > 69 else "PASS" if score > 59 else "TRY AGAIN")
+        self.assertEqual(p["scores desc"], " ".join(
+            [f"Scores of the last {len(c['scores'])} drills, out of 100; the best {c['best']}."] +
+            [f"{d}: {s}." for d, s in c["scores"]]))
+        for drawing in ("wide", "narrow"):
+            bars = bars_of(svg_of(p["section"], "s", drawing), {"good", "fair", "poor"})
+            self.assertEqual([cls for *_, cls in bars],
+                             ["good" if s >= 90 else "fair" if s >= 60 else "poor"
+                              for _, s in c["scores"]])
+            for (_, _, width, height, _), (_, s) in zip(bars, c["scores"]):
+                self.assertGreater(width, 0)
+                self.assertEqual(height > 0, s > 0)
+        # The kinds of sum, the facts' states and the learner's pace.
+        self.assertEqual([tuple(row) for row in p["kinds"]],
+                         [(kind, asked, f"{share}%", median)
+                          for kind, asked, share, median in c["kinds"]])
+        self.assertEqual(p["facts"], "".join(c["facts"]))
+        # The facts due: as many as the console counts, listed; none said so.
+        self.assertEqual(p["headings"][1], f"Due for practice today: {c['due']}")
+        if c["due"] == 0:
+            self.assertNotIn("due list", p)
+            self.assertEqual(p["due said"], ["Nothing is due today."])
+        else:
+            self.assertEqual(len(p["due list"]), min(c["due"], 100))
+            self.assertEqual(len(set(p["due list"])), len(p["due list"]))
+            self.assertEqual(p.get("due said"),
+                             [f"and {c['due'] - 100} more"] if c["due"] > 100 else None)
+        # The facts missed most: the console's, in its order; none where
+        # nothing was missed.
+        self.assertEqual(p.get("missed", []), c["missed"])
+        if c["states"][2] > 0:
+            self.assertNotEqual(c["missed"], [])
+        if not c["missed"]:
+            self.assertEqual(p["missed said"], "None: nothing was missed.")
+        # The grid: the console's marks, each cell in its state's colour and
+        # named by its fact; its headings from 0 to the last column.
+        grid = p.get("grid")
+        self.assertEqual(grid is not None, bool(c["grid"]))
+        if grid is not None:
+            size = len(c["grid"]) - 1
+            self.assertEqual(headings_of(grid), ["×"] + [str(k) for k in range(size + 1)])
+            rows = list(grid.find("tbody").iter("tr"))
+            self.assertEqual([text_of_element(r.find("th")) for r in rows],
+                             [str(k) for k in range(size + 1)])
+            self.assertEqual([[td.text for td in r.iter("td")] for r in rows], c["grid"])
+            for left, row in enumerate(rows):
+                for right, td in enumerate(row.iter("td")):
+                    self.assertEqual((td.get("class"), td.get("title")),
+                                     (MARK_CLASSES[td.text], f"{left} × {right}"))
+            self.assertEqual(text_of_element(grid.find("caption")),
+                             "Times tables: ✓ mastered ◦ learning ✗ missed ⋅ new")
+        self.assert_calendar(p)
+
+    def assert_calendar(self, p):
+        """The calendar's squares against its table and its description."""
+        svg = svg_of(p["section"], "c", "calendar")
+        squares = [r for r in svg.iter(SVG + "rect") if r.find(SVG + "title") is not None]
+        days = [tuple(r.find(SVG + "title").text.split(": ", 1)) + (r.get("class"),)
+                for r in squares]
+        self.assertTrue(all((r.get("width"), r.get("height")) == ("14", "14") for r in squares))
+        # The table's days, week by week, up to today.
+        first = datetime.date.fromisoformat(p["calendar"][0][0])
+        minutes = [int(m) for row in p["calendar"] for m in row[1:] if m != ""]
+        self.assertEqual(len(days), len(minutes))
+        self.assertEqual([d for d, _, _ in days],
+                         [(first + datetime.timedelta(k)).isoformat() for k in range(len(days))])
+        for (d, said, shade), m in zip(days, minutes):
+            drilled = "drill" in said
+            # A day of no drill is not shaded; one of a drill is, darker for
+            # more minutes.
+            self.assertEqual(shade, "c0" if not drilled and m == 0 else
+                             "c1" if m < 5 else "c2" if m < 10 else "c3" if m < 20 else "c4",
+                             (d, said, m))
+            # Its time as the table has it, in seconds under a minute.
+            time = said.rsplit(", ", 1)[-1]
+            hours, minutes_said = re.fullmatch(r"(?:(\d+) h )?(\d+) min|\d+ s", time).groups()
+            if time.endswith(" s"):
+                self.assertEqual(m, (int(time[:-2]) * 10 + 300) // 600, (d, said))
+            else:
+                self.assertEqual(int(hours or 0) * 60 + int(minutes_said), m, (d, said))
+        practised = sum(shade != "c0" for _, _, shade in days)
+        self.assertTrue(p["calendar desc"].startswith(
+            f"Practised on {practised} of the last 84 days, "), p["calendar desc"])
+        # The legend's five shades, less to more.
+        legend = [r.get("class") for r in svg.iter(SVG + "rect") if r.find(SVG + "title") is None]
+        self.assertEqual(legend, ["c0", "c1", "c2", "c3", "c4"])
+
+    def test_the_sample(self):
+        console, page = self.assert_agree(read(SAMPLE))
+        for name, due in SAMPLE_DUE.items():
+            self.assertEqual(page[name]["due list"], due)
+        for name, days in SAMPLE_DAYS.items():
+            self.assertEqual(page[name]["figures"]["Days practised"], days)
+        # A drill today, every answer right: nothing due, nothing missed.
+        _, page = self.assert_agree(record_of(drill_lines("Kai", 5, "x", day(24), [
+            (f"2 × {k % 6}", 10, FLUENT) for k in range(10)])))
+        self.assertEqual((page["Kai"]["due said"], page["Kai"]["missed said"]),
+                         (["Nothing is due today."], "None: nothing was missed."))
+
+    def test_a_class_whose_facts_were_mastered_before_the_last_week(self):
+        # Mastered a week ago, and more since: the change is the difference.
+        console, page = self.assert_agree(class_record())
+        for name in ("Ann", "Bo", "Cy"):
+            self.assertEqual(page[name]["figures"]["Over the last seven days"], "+2")
+        # Two drills on the last day: days, not drills, counted by hand
+        # from FOUR_WEEKS, Ann's three days of 3 × 3 one more.
+        self.assertEqual([page[name]["figures"]["Days practised"] for name in ("Ann", "Bo")],
+                         ["16", "15"])
+
+    def test_every_verdict_and_colour_at_its_edges(self):
+        # (points of ten questions) for scores on each side of each edge.
+        points = {100: [10] * 10, 90: [10] * 9 + [0], 89: [10] * 7 + [7, 7, 5],
+                  80: [10] * 8 + [0, 0], 79: [10] * 6 + [7, 7, 5, 0],
+                  70: [10] * 7 + [0] * 3, 69: [10] * 5 + [7, 7, 5, 0, 0],
+                  60: [10] * 6 + [0] * 4, 59: [10] * 4 + [7, 7, 5, 0, 0, 0], 0: [0] * 10}
+        lines = []
+        for k, (score, drill) in enumerate(points.items()):
+            self.assertEqual(sum(drill), score)
+            lines += drill_lines("Kai", 5, "x", day(k), [(f"{q % 6} × {k % 6}", pts, FLUENT)
+                                                         for q, pts in enumerate(drill)])
+        _, page = self.assert_agree(record_of(lines))
+        self.assertEqual([(int(s), v) for _, s, v in page["Kai"]["scores"]],
+                         [(100, "SMART"), (90, "SMART"), (89, "GOOD"), (80, "GOOD"),
+                          (79, "OK"), (70, "OK"), (69, "PASS"), (60, "PASS"),
+                          (59, "TRY AGAIN"), (0, "TRY AGAIN")])
+
+    def test_times_as_the_page_writes_them(self):
+        # (each answer's seconds, the time practised, the week's minutes):
+        # to the nearest minute, in seconds under one, in hours and minutes
+        # from an hour on.
+        cases = [([12.4], "12 s", "0"), ([12.5], "13 s", "0"), ([59.4], "59 s", "1"),
+                 ([59.5], "1 min", "1"), ([89.9], "1 min", "1"), ([90.0], "2 min", "2"),
+                 ([450.0] * 10, "1 h 15 min", "75"), ([None], "0 min", "0")]
+        for seconds, said, minutes in cases:
+            with self.subTest(seconds=seconds[:1]):
+                record = record_of(drill_lines("Kai", 5, "x", day(20), [
+                    ("2 × 3", 10, s) for s in seconds]))
+                _, page = self.assert_agree(record)
+                kai = page["Kai"]
+                self.assertEqual(kai["figures"]["Time practised"], said)
+                self.assertEqual(kai["weeks"][0][4], minutes)
+                days = re.findall(r"<title>2026-12-20: ([^<]*)</title>",
+                                  self.page(record).decode())
+                self.assertEqual(days, [f"1 drill, {said}"])
+                self.assertTrue(kai["calendar desc"].endswith(f", {minutes} minutes in all."))
+        # A day a shade darker from 5, 10 and 20 minutes on.
+        lines = []
+        for k, minutes in enumerate([4, 5, 9, 10, 19, 20, 60]):
+            lines += drill_lines("Kai", 5, "x", day(k * 2), [("2 × 3", 10, minutes * 60.0)])
+        _, page = self.assert_agree(record_of(lines))
+        shades = re.findall(r'class="(c\d)"><title>[^<]*drill', self.page(record_of(lines)).decode())
+        self.assertEqual(shades, ["c1", "c2", "c2", "c3", "c3", "c4", "c4"])
+        self.assertEqual(page["Kai"]["calendar desc"],
+                         "Practised on 7 of the last 84 days, 127 minutes in all.")
+
+    def test_more_facts_due_than_are_listed(self):
+        # 120 sums missed, each due at the next drill: the first hundred
+        # listed, and how many more.
+        sums = [f"{a} + {b}" for a in range(12) for b in range(10)]
+        lines = []
+        for k in range(12):
+            lines += drill_lines("Kai", 20, "+", day(k), [(q, 0, 8.0) for q in sums[k * 10:k * 10 + 10]])
+        _, page = self.assert_agree(record_of(lines))
+        self.assertEqual(page["Kai"]["headings"][1], "Due for practice today: 120")
+        self.assertEqual(page["Kai"]["due said"], ["and 20 more"])
+
+    def test_the_first_week_shown_and_the_week_ago_beside_the_weeks_kept(self):
+        # Lu masters three facts in a week that is no longer kept, a fourth
+        # in the first week kept, a fifth in this week, the 27th: the first
+        # week's change is from the week before it, and a week ago is not
+        # that week.
+        monday = -161  # day(-161), 2026-06-22: 26 weeks before 2026-12-21
+        lines = []
+        for d in range(3):
+            lines += drill_lines("Lu", 5, "x", day(monday + d),
+                                 [("2 × 3", 10, FLUENT), ("3 × 4", 10, FLUENT),
+                                  ("4 × 5", 10, FLUENT)])
+        for d in range(3):
+            lines += drill_lines("Lu", 5, "x", day(monday + 7 + d), [("5 × 5", 10, FLUENT)])
+        for week in range(2, 27):
+            lines += drill_lines("Lu", 5, "x", day(monday + 7 * week), [("2 × 3", 10, FLUENT)])
+        for d in range(1, 3):
+            lines += drill_lines("Lu", 5, "x", day(monday + 7 * 26 + d), [("1 × 2", 10, FLUENT)])
+        lines += drill_lines("Lu", 5, "x", day(monday + 7 * 26), [("1 × 2", 10, FLUENT)])
+        lines += drill_lines("Bo", 5, "x", day(22), [("2 × 3", 10, FLUENT)])
+        _, page = self.assert_agree(record_of(lines))
+        lu = page["Lu"]
+        self.assertEqual(len(lu["weeks"]), 26)
+        self.assertEqual(lu["weeks"][0][:3], ["2026-06-29", "4", "+1"])
+        self.assertEqual(lu["weeks"][-1][:3], ["2026-12-21", "5", "+1"])
+        self.assertEqual(lu["figures"]["Over the last seven days"], "+1")
+
+    def test_weeks_across_a_new_year_and_more_weeks_than_are_kept(self):
+        self.assert_agree(year_end_record(), NEW_YEAR_CLOCK)
+        _, page = self.assert_agree(phone_record(), NEW_YEAR_CLOCK)
+        weeks = page[LONG_NAME]["weeks"]
+        self.assertEqual(len(weeks), 26)
+
+    def test_a_long_name_whole_on_the_page_where_the_console_cuts_it(self):
+        (console, _), (page, _) = self.both(phone_record(), NEW_YEAR_CLOCK)
+        self.assertEqual(console[0][-1], "BartholomewBartholomewBartho…")
+        self.assertEqual(page[0][0], LONG_NAME)
 
 
 class WrittenSafely(PageTest):
