@@ -460,9 +460,9 @@ void close_figures_table(const page& p)
 }
 
 // A chart is drawn twice, wide for a screen or paper with room for it and
-// narrow for a phone, each in units that the style never shows smaller
-// than a pixel, so that its 12-unit text is never smaller than 12 px;
-// the style shows the one that fits. Margins: the axis's numbers on the
+// narrow for a phone, and the style shows the one that fits: each is shown
+// no smaller than its units on any screen from 360 px wide, so that its
+// 12-unit text is never under 12 px. Margins: the axis's numbers on the
 // left, the verdicts on the right.
 struct chart_frame {
     int width;
@@ -476,13 +476,6 @@ constexpr int CHART_HEIGHT = 200;
 constexpr int CHART_TOP = 12;
 constexpr int CHART_BOTTOM = 28;
 
-// A day under a bar: its month and day, and its year too where that is
-// not today's.
-struct day_label {
-    date_text whole;
-    std::string_view shown;
-};
-
 bool this_year(record_day day, record_day today)
 {
     date_text d{};
@@ -490,12 +483,12 @@ bool this_year(record_day day, record_day today)
     return slice(date(d, day), 0, 4) == slice(date(t, today), 0, 4);
 }
 
-day_label label_of(record_day day, record_day today)
+// A day under a bar: its month and day, and its year too where that is
+// not today's.
+std::string_view day_label(date_text& text, record_day day, record_day today)
 {
-    day_label l{};
-    const std::string_view d = date(l.whole, day);
-    l.shown = this_year(day, today) ? slice(d, 5) : d;
-    return l;
+    const std::string_view d = date(text, day);
+    return this_year(day, today) ? slice(d, 5) : d;
 }
 
 // The room a day's label takes at 12 units, a gap included: "12-21", or
@@ -512,11 +505,13 @@ int label_stride(int step, bool whole, std::size_t bars, std::size_t most_labels
     return std::max((room + step - 1) / step, by_count);
 }
 
-// A day's label under the bar centred at x, kept inside the chart.
-void day_under(const page& p, const chart_frame& f, int x, const day_label& d)
+// The day of the bar centred at x under it, kept inside the chart.
+void day_under(const page& p, const chart_frame& f, int x, record_day day, record_day today)
 {
-    const int half = (d.shown.size() > 5 ? WHOLE_LABEL_ROOM : SHORT_LABEL_ROOM) / 2 - 4;
-    label(p, std::clamp(x, half, f.width - half), CHART_HEIGHT - 8, "middle", d.shown);
+    date_text d{};
+    const std::string_view shown = day_label(d, day, today);
+    const int half = (shown.size() > 5 ? WHOLE_LABEL_ROOM : SHORT_LABEL_ROOM) / 2 - 4;
+    label(p, std::clamp(x, half, f.width - half), CHART_HEIGHT - 8, "middle", shown);
 }
 
 struct weeks_chart {
@@ -560,7 +555,7 @@ void draw_weeks(const page& p, const chart_frame& f, const weeks_chart& c)
         rect(p, x + step / 8, base - height, std::max(1, step * 3 / 4), height, "bar");
         markup(p, "</rect>");
         if ((weeks - 1 - k) % every == 0)
-            day_under(p, f, x + step / 2, label_of(monday(k), c.today));
+            day_under(p, f, x + step / 2, monday(k), c.today);
     }
     markup(p, "</svg>\n");
 }
@@ -674,7 +669,7 @@ void draw_scores(const page& p, const chart_frame& f, const scores_chart& c)
         number_text s{};
         label(p, x + step / 2, y_of(score) - 3, "middle", decimal(s, score));
         if ((count - 1 - k) % every == 0)
-            day_under(p, f, x + step / 2, label_of(c.scores[k].day, c.today));
+            day_under(p, f, x + step / 2, c.scores[k].day, c.today);
     }
     markup(p, "</svg>\n");
 }
