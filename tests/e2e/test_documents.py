@@ -352,6 +352,13 @@ def expected_outcome(args):
     return ("drill", int(n), ops)
 
 
+def opens_a_page(args):
+    """Whether a report's args open its page where --open puts it, beside
+    the record, which need not be there."""
+    settings = read_options(args)
+    return "--open" in settings and "--html" not in settings
+
+
 def record_asked(args):
     """(learner, --record's file or None) of a drill's args; None without
     a learner."""
@@ -442,6 +449,12 @@ class CleanFolder:
         self.bin = tempfile.mkdtemp(prefix="drill-example-bin-")
         for name, program in PROGRAMS.items():
             self.place(os.path.join(self.bin, name), program)
+        # A browser that opens every page: --open's page is shown, and
+        # nothing of the machine's is started.
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w") as f:
+            f.write("#!/bin/sh\nexit 0\n")
+        os.chmod(opener, 0o755)
 
     @staticmethod
     def place(link, program):
@@ -611,7 +624,8 @@ class Checker:
         elif kind == "version":
             self.test.assertEqual((status, text, err), (0, f"{name} {VERSION}\n", b""), where)
         elif kind == "report":
-            self.check_report(example, where, status, out, errors, *report)
+            if not opens_a_page(args):
+                self.check_report(example, where, status, out, errors, *report)
         elif kind == "help":
             self.test.assertEqual((status, err), (0, b""), where)
             self.test.assertIn(name, text, where)
@@ -630,6 +644,11 @@ class Checker:
         if example.shown is not None:
             self.check_shown(example, where, out)
         page = read_options(args).get("--html") if kind == "report" else None
+        if kind == "report" and opens_a_page(args):
+            # The page beside the record, there or not: report.html beside
+            # the default one, its folders made where they were not.
+            self.check_opened_page(where, status, errors, written, report)
+            return
         if page and page != "-" and report[2]:
             # The page, written whole, and nothing else.
             self.test.assertEqual(sorted(written), [page], f"{where}: files written")
@@ -640,6 +659,20 @@ class Checker:
             self.test.assertEqual(sorted(written), [], f"{where}: files written")
         else:
             self.check_record(example, where, written, record, name, args, text)
+
+    def check_opened_page(self, where, status, errors, written, report):
+        given, record, _ = report
+        self.test.assertEqual((status, errors), (0, ""), where)
+        if record == DEFAULT_RECORD:
+            page = os.path.join(os.path.dirname(DEFAULT_RECORD), "report.html")
+        else:
+            page = re.sub(r"(?<=[^/])\.[^./]*$", "", record) + ".html"
+        folders = [os.path.dirname(page)]
+        while os.path.dirname(folders[-1]):
+            folders.append(os.path.dirname(folders[-1]))
+        self.test.assertEqual(sorted(set(written) - set(folders)), [page],
+                              f"{where}: files written")
+        self.test.assertTrue(written[page][1].startswith(b"<!DOCTYPE html>\n"), where)
 
     def check_shown(self, example, where, out):
         """What the document shows the command printing, line for line."""
