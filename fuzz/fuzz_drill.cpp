@@ -355,6 +355,11 @@ bool bounded(std::size_t room, std::size_t count, std::size_t rows,
 
 // The day every report here is read.
 const record_day REPORT_DAY = day_of(2026, 12, 24);
+// Noon of that day, UTC: a drill dated after it ranks below the others.
+const long long REPORT_NOW = (static_cast<long long>(REPORT_DAY) * 86400) + (12 * 3600);
+// No drill dated up to then is dated later than its next day, in the
+// largest offset.
+const record_day LATEST_UP_TO_NOW = REPORT_DAY + 1;
 
 void check_progress(const progress& p, long long rows)
 {
@@ -372,8 +377,11 @@ void check_progress(const progress& p, long long rows)
             l.best < 0 || l.best > 100 || l.first_day > l.last_day)
             fail("a learner's drills", l.name.text());
         for (std::size_t s = 0; s < count; ++s) {
+            // A drill dated ahead may come after the last day, which is the
+            // last of those dated up to now.
+            const bool ahead = scores[s].day >= REPORT_DAY - 1;
             if (scores[s].score < 0 || scores[s].score > l.best ||
-                scores[s].day < l.first_day || scores[s].day > l.last_day)
+                scores[s].day < l.first_day || (scores[s].day > l.last_day && !ahead))
                 fail("a learner's last scores", l.name.text());
         }
         for (const kind_progress& kind : l.kinds) {
@@ -382,10 +390,16 @@ void check_progress(const progress& p, long long rows)
             asked += kind.asked;
         }
         // The weeks shown: up to eight, the last the last drill's, each
-        // drill in at most one of them.
+        // drill in at most one of them; for a learner whose every drill is
+        // dated ahead, today's week alone.
         long long weekly_drills = 0;
         for (const week_practice& week : l.weeks)
             weekly_drills += week.drills;
+        if (l.last_day > LATEST_UP_TO_NOW) {
+            if (l.window.weeks != 1 || week_index(l.window, REPORT_DAY) != 0)
+                fail("the weeks of a learner whose drills are all ahead", l.name.text());
+            continue;
+        }
         if (l.window.weeks < 1 || l.window.weeks > WEEKS_KEPT ||
             week_index(l.window, l.last_day) != l.window.weeks - 1 ||
             week_index(l.window, l.window.first_monday) != 0 || weekly_drills > l.drills ||
@@ -551,6 +565,7 @@ void play_record(input_bytes bytes)
     // wanted up to the day it is read.
     progress p{};
     p.weekly = {true, REPORT_DAY};
+    p.now = REPORT_NOW;
     read_rows([&p](const record_row& row) { add_pace(p, row); });
     settle_pace(p);
     const long long rows = read_rows([&p](const record_row& row) {

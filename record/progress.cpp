@@ -158,13 +158,30 @@ long long rank_of(const progress& p, long long instant)
     return instant > p.now ? instant - FUTURE_SHIFT : instant;
 }
 
-// One drill more, in the order they were taken: the last is the last one
-// counted.
-void count_drill(learner_progress& l, record_day day, int points, const kind_ranges& ranges)
+bool ranks_ahead(long long rank)
+{
+    return rank < -(FUTURE_SHIFT / 2);
+}
+
+// The last day is the latest of the drills dated up to now, and only for
+// a learner who has none, of those dated ahead.
+void note_last_day(learner_progress& l, record_day day, bool ahead)
+{
+    const bool same_kind = ahead != l.last_up_to_now;
+    const bool later = l.drills == 0 || (same_kind ? day > l.last_day : !ahead);
+    if (later) {
+        l.last_day = day;
+        l.last_up_to_now = !ahead;
+    }
+}
+
+// One drill more, in the order they were taken.
+void count_drill(learner_progress& l, record_day day, int points, const kind_ranges& ranges,
+                 bool ahead)
 {
     if (l.drills == 0 || day < l.first_day)
         l.first_day = day;
-    l.last_day = day;
+    note_last_day(l, day, ahead);
     if (l.drills == 0 || points > l.best)
         l.best = points;
     if (l.drills == 0 || day != l.day_counted)
@@ -188,13 +205,13 @@ void end_drill(learner_progress& l)
         return;
     l.in_drill = false;
     count_drill(l, l.drill_day, l.drill_points,
-                ranges_of_kinds(l.latest_range, l.latest_kinds));
+                ranges_of_kinds(l.latest_range, l.latest_kinds), l.drill_ahead);
 }
 
 // A drill's rows share their started and count up from 1, as the drill
 // writes them: rows in order (note_order) go from one drill to the next
 // where the start changes.
-void follow_drill(learner_progress& l, const record_row& row)
+void follow_drill(learner_progress& l, const record_row& row, long long rank)
 {
     const bool same_start = (row.shared_id != 0 && row.shared_id == l.drill_shared_id) ||
                             l.drill_started == row.started;
@@ -206,6 +223,7 @@ void follow_drill(learner_progress& l, const record_row& row)
         l.drill_started = row.started;
         l.drill_points = 0;
         l.drill_day = row.day;
+        l.drill_ahead = ranks_ahead(rank);
         l.latest_range = row.settings.range;
         l.latest_kinds = row.kinds;
     }
@@ -309,7 +327,8 @@ bool count_gathered_drills(progress& p)
     for (std::size_t k = 0; k < n; ++k) {
         learner_progress& l = p.learners[taken[k].learner - 1];
         count_drill(l, taken[k].day, taken[k].points,
-                    ranges_of_kinds(taken[k].range, taken[k].kinds));
+                    ranges_of_kinds(taken[k].range, taken[k].kinds),
+                    ranks_ahead(taken[k].instant));
         l.latest_range = taken[k].range;
         l.latest_kinds = taken[k].kinds;
     }
@@ -411,12 +430,15 @@ void add_pace(progress& p, const record_row& row)
         p.out_of_memory = true;
         return;
     }
-    const bool first = l->order_question_no == 0;
-    if (first || row.day < l->seen_first_day)
-        l->seen_first_day = row.day;
-    if (first || row.day > l->seen_last_day)
-        l->seen_last_day = row.day;
     const long long rank = rank_of(p, row.instant);
+    if (!ranks_ahead(rank)) {
+        const bool first = !l->seen_up_to_now;
+        l->seen_up_to_now = true;
+        if (first || row.day < l->seen_first_day)
+            l->seen_first_day = row.day;
+        if (first || row.day > l->seen_last_day)
+            l->seen_last_day = row.day;
+    }
     note_pace(l->pace_answers, rank, row.question_no, row.points, row.tenths);
     note_order(*l, row, rank);
 }
@@ -427,10 +449,10 @@ void settle_pace(progress& p)
         learner_progress& l = p.learners[k];
         l.fluent_tenths = fluent_limit(l.pace_answers);
         if (p.weekly.wanted) {
-            // The weeks end at today's, whatever a clock put ahead dated.
             const record_day today = p.weekly.today;
-            l.window = week_window_of(std::min(l.seen_first_day, today),
-                                      std::min(l.seen_last_day, today), today - 7);
+            if (!l.seen_up_to_now)
+                l.seen_first_day = l.seen_last_day = today;
+            l.window = week_window_of(l.seen_first_day, l.seen_last_day, today - 7);
             l.calendar_first = calendar_first_day(p.weekly.today);
         }
     }
@@ -477,7 +499,7 @@ void add_row(progress& p, const record_row& row)
             return;
         }
     } else {
-        follow_drill(*l, row);
+        follow_drill(*l, row, rank);
     }
     if (!count_answer(*l, row)) {
         p.out_of_memory = true;

@@ -47,7 +47,8 @@ struct learner_progress {
     long long drills;
     int best;
     record_day first_day;
-    record_day last_day;
+    record_day last_day;  // of the last drill dated up to now, if any
+    bool last_up_to_now;
     // The last scores, oldest first once put in order by last_scores().
     std::array<scored_drill, LAST_SCORES> scores;
     std::size_t score_count;  // up to LAST_SCORES
@@ -67,6 +68,7 @@ struct learner_progress {
     int drill_question_no;
     int drill_points;
     record_day drill_day;
+    bool drill_ahead;  // dated after progress::now
     bool in_drill;
     // The learner's facts in progress::fact_order, once the record is read.
     std::size_t facts_begin;
@@ -83,9 +85,11 @@ struct learner_progress {
     int order_question_no;
     bool out_of_order;
     // From the first read too, where the weeks are wanted: the learner's
-    // first and last days, and the weeks shown from them.
+    // first and last days of the drills dated up to now (a learner with
+    // none has today's), and the weeks shown from them.
     record_day seen_first_day;
     record_day seen_last_day;
+    bool seen_up_to_now;
     week_window window;
     std::array<week_practice, WEEKS_KEPT> weeks;
     // The seconds practised, in tenths: in all, and on each day of the

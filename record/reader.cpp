@@ -549,6 +549,40 @@ bool split_columns(char* at, const char* end, const record_form& form,
 
 // The row in the program's form, in r.normal, and r.line set to it: its
 // fields in order, commas between, a point for a decimal comma.
+// Puts the normal form's bytes one at a time, counting those it has no
+// room for, so that a row too long to hold shows.
+struct normal_writer {
+    record_reader& r;
+    std::size_t n = 0;
+
+    void put(char c)
+    {
+        if (n < r.normal.size() - 1)
+            r.normal[n] = c;
+        ++n;
+    }
+};
+
+// A field as the program writes it: quoted where it holds a comma or a
+// quote. The seconds never are: their decimal mark is made a point
+// (Excel's Unicode text writes a decimal comma where the system has one,
+// though its separator is a tab).
+void put_field(normal_writer& w, std::string_view field, bool seconds, char decimal)
+{
+    const bool quote = !seconds && field.find_first_of(",\"") != std::string_view::npos;
+    if (quote)
+        w.put('"');
+    for (char c : field) {
+        if (seconds && (c == decimal || c == ','))
+            c = '.';
+        w.put(c);
+        if (quote && c == '"')
+            w.put('"');
+    }
+    if (quote)
+        w.put('"');
+}
+
 bool put_in_own_form(record_reader& r)
 {
     std::array<std::string_view, RECORD_COLUMNS_MAX> columns{};
@@ -559,37 +593,18 @@ bool put_in_own_form(record_reader& r)
         if (r.form.columns[k] != OTHER_COLUMN)
             fields[r.form.columns[k]] = columns[k];
     }
-    std::size_t n = 0;
-    const auto put = [&](char c) {
-        if (n < r.normal.size() - 1)
-            r.normal[n] = c;
-        ++n;
-    };
+    normal_writer w{r};
     constexpr std::size_t SECONDS = RECORD_FIELD_COUNT - 1;
     for (std::size_t f = 0; f < RECORD_FIELD_COUNT; ++f) {
         if (f > 0)
-            put(',');
-        const bool quote = fields[f].find_first_of(",\"") != std::string_view::npos &&
-                           f != SECONDS;
-        if (quote)
-            put('"');
-        for (char c : fields[f]) {
-            // Excel's Unicode text writes a decimal comma where the
-            // system has one, though its separator is a tab.
-            if (f == SECONDS && (c == r.form.decimal || c == ','))
-                c = '.';
-            put(c);
-            if (quote && c == '"')
-                put('"');
-        }
-        if (quote)
-            put('"');
+            w.put(',');
+        put_field(w, fields[f], f == SECONDS, r.form.decimal);
     }
-    if (n >= r.normal.size() - 1)
+    if (w.n >= r.normal.size() - 1)
         return false;
-    r.normal[n] = '\n';
+    r.normal[w.n] = '\n';
     r.line = r.normal.data();
-    r.line_size = n;
+    r.line_size = w.n;
     return true;
 }
 
