@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "memory_io.h"
+#include "platform/charset.h"
 #include "record/csv.h"
 #include "record/progress.h"
 #include "record/reader.h"
@@ -548,6 +549,11 @@ private:
 // alike, is paced by their answers once, not twice.
 TEST(Gbk, ALearnersPaceIsCountedOnce)
 {
+    // The C library's GBK module, which an emulator's target tree may not
+    // hold, reads the GBK name.
+    std::array<char, 8> converted{};
+    if (record_gbk_to_utf8("\xd0\xa1", converted.data(), converted.size()) < 0)
+        GTEST_SKIP() << "no GBK conversion module here";
     const std::string xiaoming_gbk = "\xd0\xa1\xc3\xf7";
     const std::string xiaoming = "\u5c0f\u660e";
     // Nine answers right at once, slowly: too few for a pace of one's own;
