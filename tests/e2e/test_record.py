@@ -1534,6 +1534,8 @@ class NoConverter(RecordTest):
                     self.assert_lines_name(err, path)
 
     def test_a_report_for_a_gbk_console_shows_a_mark_for_each_character(self):
+        if not gbk_names_convert():
+            self.skipTest("the target's C library has no GBK converter to compare with")
         path = self.place.path("class.csv")
         write(path, NEW_RECORD + self.rows("小红", "Bo"))
         names = {}
