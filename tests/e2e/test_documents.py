@@ -662,6 +662,11 @@ class Checker:
 
     def check_opened_page(self, where, status, errors, written, report):
         given, record, _ = report
+        if EMULATOR:
+            # The program hands the browser its environment, and the host's
+            # loader says it cannot preload the target's clock into it.
+            errors = "".join(line for line in errors.splitlines(True)
+                             if not line.startswith("ERROR: ld.so: object "))
         self.test.assertEqual((status, errors), (0, ""), where)
         if record == DEFAULT_RECORD:
             page = os.path.join(os.path.dirname(DEFAULT_RECORD), "report.html")

@@ -1198,6 +1198,8 @@ class Together(RecordTest):
         # child is at the first question: the rows go in the text the file
         # has at the end; a file in neither, or in GBK for a name GBK
         # cannot write, is left as it is.
+        if not gbk_names_convert():
+            self.skipTest("the target's C library has no GBK converter")
         def rows(name, end=b"\r\n"):
             return csv_line(["2026-12-22T18:00:00+08:00", name, "drill_fixed", "50",
                              "+-", "1", "20 + 13", "33", "33", "10", "2.5"], end)
