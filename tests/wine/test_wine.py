@@ -778,6 +778,40 @@ class ProgressReport(unittest.TestCase):
         self.assertTrue(url.lower().endswith("/opened.html"), url)
         self.assertTrue(os.path.exists(in_prefix("opened.html")))
 
+    def test_the_progress_item_before_any_drill_opens_a_page_and_waits_for_nothing(self):
+        # The Start menu's progress item in a window of its own, before a
+        # drill is kept: a page that says so, opened, and no key to wait
+        # for in a window no one sees (it is minimised).
+        subprocess.run([WINE, "reg", "add", "HKCR\\.html", "/ve", "/d", "htmlfile", "/f"],
+                       env={**os.environ, **WINE_ENV}, capture_output=True, check=True)
+        page_path = in_prefix("first.html")
+        if os.path.exists(page_path):
+            os.remove(page_path)
+        with tempfile.TemporaryDirectory() as bin_folder:
+            recorded = os.path.join(bin_folder, "recorded")
+            opener = os.path.join(bin_folder, "xdg-open")
+            with open(opener, "w") as f:
+                f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" > {recorded}\n')
+            os.chmod(opener, 0o755)
+            with wine_drill(lang="C.UTF-8", columns=200,
+                            env={"PATH": bin_folder + ":" + os.environ["PATH"]},
+                            args=("--report", "--open", "--record", "C:\\first.csv")) as drill:
+                self.assertEqual(drill.wait(), 0)
+                self.assertNotIn(WINDOW_CLOSES["C.UTF-8"], screen(drill))
+            # The handler may still be on its way when the program is done.
+            deadline = time.monotonic() + 60
+            noted = ""
+            while noted.count("\n") < 2 and time.monotonic() < deadline:
+                time.sleep(0.2)
+                if os.path.exists(recorded):
+                    with open(recorded) as f:
+                        noted = f.read()
+        self.assertTrue(noted.split("\n")[1].lower().endswith("/first.html"), noted)
+        with open(page_path, "rb") as f:
+            page = f.read()
+        self.assertIn(b"No drill has been kept yet", page)
+        self.assertFalse(os.path.exists(in_prefix("first.csv")))
+
     def test_names_gbk_lacks_are_shown_whole(self):
         # A Chinese name with a character of CJK extension A, and a Latin
         # one: what a code page cannot hold still reaches the console.
