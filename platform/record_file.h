@@ -44,6 +44,7 @@ inline constexpr int RECORD_IN_USE = -4;
 struct record_file {
     std::intptr_t handle = -1;  // a descriptor, or a HANDLE
     long long size = 0;         // as fstat or GetFileSizeEx found it last
+    long long written = 0;      // when it was last written, found with size
 };
 
 // The default record, NUL-terminated in path: $XDG_STATE_HOME/drill/
@@ -99,7 +100,7 @@ int check_record_locks(const record_file& file);
 
 // Takes the exclusive lock on the whole file (released by closing this or
 // any other descriptor of the file), waiting for it if wait is set, then
-// updates file.size. Returns 0, RECORD_LOCKED (another program holds it
+// updates file.size and file.written. Returns 0, RECORD_LOCKED (another program holds it
 // and wait is not set) or errno.
 int lock_record_file(record_file& file, bool wait);
 

@@ -205,6 +205,11 @@ int descriptor(const record_file& file)
     return static_cast<int>(file.handle);
 }
 
+long long written_of(const struct stat& st)
+{
+    return (static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL) + st.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 int default_record_path(record_path& path)
@@ -287,7 +292,7 @@ int open_record_file(const char* path, record_file& file, record_open how)
     }
     if (error != 0)
         return error;
-    file = {fd, st.st_size};
+    file = {fd, st.st_size, written_of(st)};
     if (created) {
         // A folder that may be written but not read (mode 0300) cannot be
         // flushed: the new file goes again, so that the next try is
@@ -363,6 +368,7 @@ int lock_record_file(record_file& file, bool wait)
     if (fstat(descriptor(file), &st) != 0)
         return errno;
     file.size = st.st_size;
+    file.written = written_of(st);
     return 0;
 }
 

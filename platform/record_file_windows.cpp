@@ -324,6 +324,21 @@ int make_record_folders(const char* path)
     return 0;
 }
 
+namespace {
+
+// When the file was last written, in 100 ns since 1601; 0 where it cannot
+// be told.
+long long written_of(HANDLE handle)
+{
+    FILETIME written{};
+    if (!GetFileTime(handle, nullptr, nullptr, &written))
+        return 0;
+    return static_cast<long long>((static_cast<unsigned long long>(written.dwHighDateTime) << 32U) |
+                                  written.dwLowDateTime);
+}
+
+}  // namespace
+
 // Read and write rather than append-only access: cutting a failed append
 // back needs write access, so appends write at the end they find.
 int open_record_file(const char* path, record_file& file, record_open how)
@@ -355,6 +370,7 @@ int open_record_file(const char* path, record_file& file, record_open how)
     }
     file.handle = reinterpret_cast<std::intptr_t>(handle);
     file.size = size.QuadPart;
+    file.written = written_of(handle);
     return 0;
 }
 
@@ -423,6 +439,7 @@ int lock_record_file(record_file& file, bool wait)
     if (!GetFileSizeEx(handle, &size))
         return last_errno();
     file.size = size.QuadPart;
+    file.written = written_of(handle);
     return 0;
 }
 

@@ -126,6 +126,7 @@ int lock_named_file(practice_record& r)
             return opened;
         close_record_file(r.file);
         r.file = named;
+        r.found_size = -1;
     }
     return EBUSY;
 }
@@ -267,8 +268,7 @@ bool is_gbk_text(std::string_view text)
     return true;
 }
 
-// A line, or the part of a longer one that the buffer holds: true once
-// the text is known to be GBK.
+// A whole line: true once the text is known to be GBK.
 bool note_line(std::string_view line, bool& not_utf8)
 {
     if (is_utf8_text(line))
@@ -277,28 +277,15 @@ bool note_line(std::string_view line, bool& not_utf8)
     return is_gbk_text(line);
 }
 
-// Where the bytes held can be cut, keeping every character whole in
-// either text: after the last line end, or else after the last byte that
-// is no part of a character past ASCII in either (below 0x40).
-std::size_t whole_part(const char* bytes, std::size_t size)
-{
-    for (std::size_t n = size; n > 0; --n) {
-        if (bytes[n - 1] == '\n')
-            return n;
-    }
-    for (std::size_t n = size; n > 0; --n) {
-        if (static_cast<unsigned char>(bytes[n - 1]) < 0x40U)
-            return n;
-    }
-    return size;
-}
-
-// Reads the file through from the start (it is locked); returns 0 or the
-// error of reading it.
+// Reads the file through from the start (it is locked), line by line, as
+// the reader takes its rows: a line longer than any row, and a last line
+// without its line end (torn, perhaps inside a character), are damage
+// that says nothing of the text. Returns 0 or the error of reading it.
 int text_of_file(const record_file& file, file_text& text)
 {
-    std::array<char, 16384> bytes;
+    std::array<char, 2 * (RECORD_LINE_MAX + 2)> bytes;
     bool not_utf8 = false;
+    bool passing = false;  // over a line longer than any row
     long long offset = 0;
     std::size_t kept = 0;
     for (;;) {
@@ -306,29 +293,43 @@ int text_of_file(const record_file& file, file_text& text)
             read_record_file(file, offset, bytes.data() + kept, bytes.size() - kept);
         if (got < 0)
             return read_error();
+        if (got == 0)
+            break;
         offset += got;
-        const std::size_t size = kept + static_cast<std::size_t>(got);
-        const std::size_t cut = got == 0 ? size : whole_part(bytes.data(), size);
-        for (std::string_view part(bytes.data(), cut); !part.empty();) {
-            const std::size_t end = std::min(part.find('\n'), part.size() - 1) + 1;
-            if (note_line(part.substr(0, end), not_utf8)) {
+        std::string_view held(bytes.data(), kept + static_cast<std::size_t>(got));
+        for (std::size_t end = held.find('\n'); end != std::string_view::npos;
+             end = held.find('\n')) {
+            const std::string_view line = held.substr(0, end + 1);
+            held.remove_prefix(end + 1);
+            const bool whole = !passing && line.size() <= RECORD_LINE_MAX + 2;
+            passing = false;
+            if (whole && note_line(line, not_utf8)) {
                 text = file_text::gbk;
                 return 0;
             }
-            part.remove_prefix(end);
         }
-        if (got == 0)
-            break;
-        kept = size - cut;
-        std::memmove(bytes.data(), bytes.data() + cut, kept);
+        if (held.size() == bytes.size()) {
+            passing = true;
+            held = {};
+        }
+        kept = held.size();
+        std::memmove(bytes.data(), held.data(), kept);
     }
     text = not_utf8 ? file_text::neither : file_text::utf8;
     return 0;
 }
 
-// The rows go in the text the file has now: GBK in a file that is GBK,
-// and UTF-8 otherwise. Returns the state the append ends in where they
-// cannot, or open.
+// Whether the file is the one the drill opened, as it was then: the
+// rows' text is then what the drill found before its first question.
+bool as_found(const practice_record& r)
+{
+    return r.file.size == r.found_size && r.file.written == r.found_written;
+}
+
+// The rows go in the text the file has now: GBK in a file a spreadsheet
+// saved again as GBK since the drill began, and UTF-8 in one it saved
+// again as UTF-8; a file saved again in neither is refused. Returns the
+// state the append ends in where they cannot, or open.
 record_state take_text_of_file(practice_record& r, int& error)
 {
     error = 0;
@@ -336,6 +337,8 @@ record_state take_text_of_file(practice_record& r, int& error)
         r.context.gbk = false;
         return record_state::open;
     }
+    if (as_found(r))
+        return record_state::open;
     std::array<char, 3> first{};
     const long long got = read_record_file(r.file, 0, first.data(), first.size());
     if (got < 0) {
@@ -354,9 +357,12 @@ record_state take_text_of_file(practice_record& r, int& error)
     case file_text::gbk:
         return r.context.gbk || rows_in_gbk(r.context) ? record_state::open
                                                         : record_state::name_not_in_gbk;
+    // Lines that are neither, in a file the drill found not UTF-8 either
+    // (a row a hand typed in Latin-1, read as damage), are no change: the
+    // rows go in as they would have.
     case file_text::neither: break;
     }
-    return record_state::unknown_text;
+    return r.context.gbk ? record_state::open : record_state::unknown_text;
 }
 
 void lock_and_append(practice_record& r)
@@ -433,6 +439,8 @@ void open_practice_record(practice_record& r, const char* path)
         end_with(r, record_state::unusable, opened);
         return;
     }
+    r.found_size = r.file.size;
+    r.found_written = r.file.written;
     record_form form{};
     bool utf16 = false;
     const head_state head = head_of(r.file, form, utf16);

@@ -115,6 +115,11 @@ struct practice_record {
     const char* path;       // as given, or default_path
     record_path default_path;
     record_file file;       // open while the state is open
+    // The file's size and when it was last written as the drill opened it,
+    // before its rows were read; found_size is -1 once another file has
+    // been renamed over it.
+    long long found_size;
+    long long found_written;
     drill_context context;
     drill_entries entries;
     long long (*clock)();   // monotonic_ms, or a test's

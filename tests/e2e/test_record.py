@@ -1263,6 +1263,43 @@ class Together(RecordTest):
                                                   lang="C.UTF-8")
                 self.assertEqual((status, err), (0, b""))
 
+    def test_lines_of_neither_text_found_at_the_start_keep_the_drill(self):
+        # A last row torn inside a character, a row typed in Latin-1: said
+        # as damage before the first question, and no reason to lose the
+        # drill at its end, whether other rows went in meanwhile or not.
+        def row(name, when="2026-12-22T18:00:00+08:00"):
+            return csv_line([when, name, "drill_fixed", "50", "+-", "1", "20 + 13", "33",
+                             "33", "10", "2.5"])
+
+        head = HEADER + b"\r\n" + row("小红")
+        latin1 = row("José").decode("utf-8").encode("latin-1")
+        other = row("Bo", "2026-12-23T18:00:00+08:00")
+        # (what, the record, rows another drill adds meanwhile, the damaged
+        # line, what comes before the drill's rows)
+        cases = [("a last row torn inside a character", head + b"2026-12-22T18:00:00+08:00,Zo\xc3",
+                  b"", 3, head + b"2026-12-22T18:00:00+08:00,Zo\xc3\r\n"),
+                 ("a row typed in Latin-1", head + latin1, b"", 3, head + latin1),
+                 ("a row typed in Latin-1, another drill's rows meanwhile", head + latin1,
+                  other, 3, head + latin1 + other)]
+        for what, first, meanwhile, line, before in cases:
+            with self.subTest(what):
+                self.place = Place(self)
+                path = self.place.path("class.csv")
+                write(path, first)
+                with self.drill(["-l", "Ann", "--record", path], stdin="pipe",
+                                stdout="pipe", answers=None, controlling_tty=False,
+                                lang="C.UTF-8") as drill:
+                    drill.wait_for_output(FIXED_QUESTIONS[0][0].encode())  # it is open
+                    with open(path, "ab") as f:
+                        f.write(meanwhile)
+                    drill.give_answers(answers_for(FIXED_QUESTIONS, ALL_RIGHT))
+                    status = drill.wait()
+                    err = drill.terminal.bytes().replace(b"\r\n", b"\n")
+                self.assertEqual((status, err.decode()), (0, f"drill_fixed: {path}: line "
+                                 f"{line} is damaged and was skipped; the drill goes on\n"))
+                self.assert_record_is(read(path), before, drill_rows(
+                    "Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT)))
+
     def test_a_report_a_pager_has_not_read_keeps_no_drill_waiting(self):
         # The report lets the record go before it writes: a report far
         # longer than a pipe holds, stuck on a pager that reads nothing,
