@@ -184,9 +184,11 @@ void count_drill(learner_progress& l, record_day day, int points, const kind_ran
     note_last_day(l, day, ahead);
     if (l.drills == 0 || points > l.best)
         l.best = points;
-    if (l.drills == 0 || day != l.day_counted)
-        ++l.days;
-    l.day_counted = day;
+    long long& days = ahead ? l.days_ahead : l.days;
+    record_day& counted = ahead ? l.day_ahead_counted : l.day_counted;
+    if (days == 0 || day != counted)
+        ++days;
+    counted = day;
     ++l.drills;
     if (const int week = week_index(l.window, day); week >= 0)
         ++l.weeks[static_cast<std::size_t>(week)].drills;
@@ -239,7 +241,12 @@ void follow_drill(learner_progress& l, const record_row& row, long long rank)
 void note_order(learner_progress& l, const record_row& row, long long rank)
 {
     const bool first = l.order_question_no == 0;
-    if (first || rank < l.first_instant)
+    // The first drill up to now; one dated ahead only for a learner with
+    // none, as the lowest rank would have it.
+    const bool earlier = first || (ranks_ahead(rank) == ranks_ahead(l.first_instant)
+                                       ? rank < l.first_instant
+                                       : ranks_ahead(l.first_instant));
+    if (earlier)
         l.first_instant = rank;
     if (!first) {
         const bool later = rank > l.order_instant;
@@ -531,6 +538,11 @@ void finish_progress(progress& p)
         end_drill(p.learners[k]);
     if (!count_gathered_drills(p))
         p.out_of_memory = true;
+    for (std::size_t k = 0; k < p.learner_count; ++k) {
+        learner_progress& l = p.learners[k];
+        if (l.days == 0)
+            l.days = l.days_ahead;
+    }
     note_kept_answers(p);
     if (p.fact_count == 0)
         return;

@@ -99,8 +99,13 @@ struct learner_progress {
     // The drills begun on each day of the calendar: a day of drills whose
     // answers have no times (rows a teacher typed in) is still practice.
     std::array<int, CALENDAR_DAYS> calendar_drills;
+    // The days of the drills dated up to now, or of those dated ahead for
+    // a learner with none: an ahead drill's date is a clock's mistake, and
+    // its rank puts it before the others, out of their days' order.
     long long days;
     record_day day_counted;  // the last drill's, once days is counted
+    long long days_ahead;
+    record_day day_ahead_counted;
     record_day calendar_first;
 };
 

@@ -64,8 +64,9 @@ std::string describe(const record_row& row)
            std::to_string(row.points) + " in " + std::to_string(row.tenths);
 }
 
-record_progress::record_progress(std::string_view rows)
+record_progress::record_progress(std::string_view rows, long long now)
 {
+    p_.now = now;
     // Read twice, as the record is: the learners' paces, then the rest.
     const std::string record = RECORD_HEAD + std::string(rows);
     std::vector<row_read> paced;

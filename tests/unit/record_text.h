@@ -3,6 +3,7 @@
 // progress gathered from it.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +43,10 @@ record_read read_record(std::string_view bytes);
 std::string describe(const record_row& row);
 
 // The progress gathered from a record's rows (the header is put before
-// them), every drill finished.
+// them), every drill finished, read at the moment now.
 class record_progress {
 public:
-    explicit record_progress(std::string_view rows);
+    explicit record_progress(std::string_view rows, long long now = LLONG_MAX);
     ~record_progress();
     record_progress(const record_progress&) = delete;
     record_progress& operator=(const record_progress&) = delete;

@@ -149,6 +149,38 @@ TEST(ProgressDrills, TheSameRowsInAnyOrderAreTheSameDrills)
     }
 }
 
+TEST(ProgressDrills, ADrillDatedAheadRanksBelowEveryDrillUpToNow)
+{
+    // Read at noon of the 24th, UTC (20:00 in the rows' offset): a clock a
+    // year ahead one evening, and a few hours ahead another.
+    const long long noon = (static_cast<long long>(DAY + 4) * 86400) + (12 * 3600);
+    const std::string ahead_year = drill_scoring(started_on(day_of(2028, 1, 8)), "Ming", 100);
+    const std::string ahead_hours = drill_scoring(started_on(DAY + 4, "21:00:00"), "Ming", 80);
+    const std::string up_to_now = drill_scoring(started_on(DAY), "Ming", 40) +
+                                  drill_scoring(started_on(DAY + 3), "Ming", 70) +
+                                  drill_scoring(started_on(DAY + 4, "10:00:00"), "Ming", 60);
+    const std::string ann = drill_scoring(started_on(DAY + 2), "Ann", 50);
+    const std::string bo = drill_scoring(started_on(day_of(2028, 1, 1)), "Bo", 50) +
+                           drill_scoring(started_on(DAY + 3), "Bo", 55);
+    for (const std::string& rows :
+         {ahead_year + ahead_hours + up_to_now + bo + ann, up_to_now + ahead_hours + ann +
+                                                               bo + ahead_year}) {
+        const record_progress p(rows, noon);
+        const learner_progress& ming = p.learner("Ming");
+        EXPECT_EQ(scores_of(ming), (std::vector<int>{80, 100, 40, 70, 60}));
+        EXPECT_EQ(ming.first_day, DAY);
+        EXPECT_EQ(ming.last_day, DAY + 4);
+        EXPECT_EQ(ming.days, 3);
+        // By their first drills up to now: Ann's before Bo's.
+        const progress& all = p.get();
+        ASSERT_EQ(all.learner_count, 3U);
+        EXPECT_EQ(all.learners[0].name.text(), "Ming");
+        EXPECT_EQ(all.learners[1].name.text(), "Ann");
+        EXPECT_EQ(all.learners[2].name.text(), "Bo");
+        EXPECT_EQ(p.learner("Bo").last_day, DAY + 3);
+    }
+}
+
 TEST(ProgressDrills, LearnersInterleavedRowByRow)
 {
     // Each drill is told apart by its learner, even in the same second.
