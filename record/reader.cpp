@@ -101,7 +101,9 @@ line_result ended(record_reader& r, line_result clean)
 // A last line the file ends without a line end after, as a text editor
 // may save it: read as a row if every field of it reads whole, so that it
 // counts the same before and after a drill appends a line end to it. A
-// write cut off inside a field reads as damage. The line is given the
+// write cut off where a field no longer reads as its form (in started,
+// inside a quote, in the seconds' fraction) is damage; one cut inside the
+// seconds' digits cannot be told from a shorter time. The line is given the
 // line end the fields' reading stops at; the bytes before it were moved
 // to the front of the block when the end was found, so there is room.
 line_result take_last_line(record_reader& r)
@@ -124,9 +126,9 @@ line_result take_line(record_reader& r, char* first, std::size_t unread,
     r.line = first;
     r.line_size = line_end != nullptr ? static_cast<std::size_t>(line_end - first)
                                       : unread;
-    // The limit is the row's, whichever line end follows it.
-    const bool cr = line_end != nullptr && r.line_size > 0 &&
-                    first[r.line_size - 1] == '\r';
+    // The limit is the row's, whichever line end follows it, or is still
+    // to come after a CR at the end of the file.
+    const bool cr = r.line_size > 0 && first[r.line_size - 1] == '\r';
     if (r.line_size - (cr ? 1 : 0) > RECORD_LINE_MAX) {
         if (line_end == nullptr)
             return pass_long_line(r);

@@ -559,6 +559,13 @@ TEST(ReaderDamage, ALineJustAsLongAsTheLimitIsARowWithEitherLineEnd)
         const record_read read = read_record(RECORD_HEAD + longest + e + GOOD + e);
         EXPECT_EQ(results_of(read), "2:row 3:row ");
     }
+    // The last line, its LF not yet there: the same row before and after a
+    // drill ends it.
+    for (const std::string_view end : {"", "\r"}) {
+        SCOPED_TRACE(end.size());
+        EXPECT_EQ(results_of(read_record(RECORD_HEAD + GOOD + "\r\n" + longest + std::string(end))),
+                  "2:row 3:row ");
+    }
 }
 
 TEST(ReaderDamage, ANulByteDamagesItsOwnRowOnly)
