@@ -1,7 +1,7 @@
 // Opening a page in the user's default browser: ShellExecuteW on Windows;
-// elsewhere xdg-open, started directly with the page's path as its one
-// argument (never through a shell), and waited for: it exits non-zero
-// when it finds no browser.
+// elsewhere xdg-open, started directly with the page's path from the root
+// as its one argument (never through a shell), and waited for: it exits
+// non-zero when it finds no browser.
 #pragma once
 
 // Not an errno value: the opener ran and said it could not open the page.

@@ -761,7 +761,8 @@ EMPTY_RECORD = {"C.UTF-8": "The record holds no drills yet.", "zh_CN.UTF-8": "шо
 
 @unittest.skipIf(EMULATOR, "an emulated program starts no program of this machine's")
 class Opening(PageTest):
-    def opened(self, args, recorder=True, exit_code=0, record=SAMPLE, env=None, lang="C"):
+    def opened(self, args, recorder=True, exit_code=0, record=SAMPLE, env=None, lang="C",
+               cwd=None):
         """Runs --report with args (and --record record, unless None), an
         xdg-open recorder first in PATH (or none at all); (status, err, what
         the recorder noted or None)."""
@@ -784,7 +785,8 @@ class Opening(PageTest):
                "RECORDED": recorded, "EXIT": str(exit_code), "XDG_STATE_HOME": None,
                **(env or {})}
         record_args = ["--record", record] if record is not None else []
-        status, out, err = self.report(["--report", *record_args, *args], env=env, lang=lang)
+        status, out, err = self.report(["--report", *record_args, *args], env=env, lang=lang,
+                                       cwd=cwd)
         self.assertEqual(out, b"")
         return status, err, read(recorded).decode() if os.path.exists(recorded) else None
 
@@ -794,6 +796,17 @@ class Opening(PageTest):
         self.assertEqual((status, err), (0, b""))
         self.assertEqual(noted, f"1\n{page}\n")
         self.assertTrue(read(page).startswith(b"<!DOCTYPE html>"))
+
+    def test_a_page_named_relative_to_the_folder_reaches_the_opener_whole(self):
+        # Names xdg-open would take for an option or a URL's scheme reach
+        # it as the files they are.
+        folder = os.path.realpath(os.path.dirname(self.path("page.html")))
+        for name in ("-x.html", "a:b.html", "page.html"):
+            with self.subTest(name=name):
+                status, err, noted = self.opened([f"--html={name}", "--open"], cwd=folder)
+                self.assertEqual((status, err), (0, b""))
+                self.assertEqual(noted, f"1\n{os.path.join(folder, name)}\n")
+                self.assertTrue(read(os.path.join(folder, name)).startswith(b"<!DOCTYPE html>"))
 
     def test_without_html_beside_the_default_record(self):
         state = os.path.join(self.home, ".local", "state", "drill")
