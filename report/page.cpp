@@ -745,7 +745,9 @@ void put_calendar(const page& p, const learner_progress& l, std::size_t learner,
     const record_day first = calendar_first_day(today);
     long long days = 0;
     long long tenths = 0;
-    for (std::size_t k = 0; k < l.calendar.size(); ++k) {
+    // The days drawn: up to today, not those of this week still to come,
+    // where only a clock put ahead can have put a drill.
+    for (std::size_t k = 0; k < l.calendar.size() && first + static_cast<int>(k) <= today; ++k) {
         days += l.calendar_drills[k] > 0 || l.calendar[k] > 0 ? 1 : 0;
         tenths += l.calendar[k];
     }

@@ -180,8 +180,11 @@ class WhatThePageHolds(PageTest):
     def test_a_day_of_untimed_drills_is_a_day_practised(self):
         # A teacher's typed rows: a drill with no times, and one of a
         # fraction of a minute.
+        # A clock put ahead for one drill, on Saturday of this week, counts
+        # no day still to come.
         lines = (drill_lines("Kai", 5, "x", day(20), [("2 × 3", 10, None)] * 10)
-                 + drill_lines("Kai", 5, "x", day(22), [("2 × 3", 10, 1.2)] * 10))
+                 + drill_lines("Kai", 5, "x", day(22), [("2 × 3", 10, 1.2)] * 10)
+                 + drill_lines("Kai", 5, "x", day(26), [("2 × 3", 10, None)] * 10))
         text = self.page(record_of(lines)).decode()
         self.assertIn("Practised on 2 of the last 84 days, 0 minutes in all.", text)
         shaded = re.findall(r'class="(c[1-4])"><title>(2026-\d\d-\d\d): ([^<]*)</title>', text)
