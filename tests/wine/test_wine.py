@@ -1200,7 +1200,10 @@ class Installer(ConsoleDrill, unittest.TestCase):
         # A soft hyphen and a zero-width space, which Windows' own string
         # comparison passes over; two names that would be one shortcut;
         # more names than a command line the installer keeps whole.
-        for names in ("小明,=1+1", "Ann,\u200bBo", "Jo\u00adanna", "x" * 41,
+        # Names a spreadsheet would rewrite, or with a space that only
+        # looks like one.
+        for names in ("小明,=1+1", "Ann,\u200bBo", "Jo\u00adanna", "x" * 41, "小明,007",
+                      "Jan 5", "王\u3000小红", "Ann\u2003",
                       "Ann/Lee,小明,ann:lee", ",".join(f"学生{k}" for k in range(200))):
             with self.subTest(names=names):
                 self.assertEqual(self.install(f"/LEARNERS={names}"), 2)
