@@ -12,7 +12,7 @@
 
 namespace {
 
-using whole_path = std::array<char, 2 * PATH_MAX>;
+using whole_path = std::array<char, std::size_t{2} * PATH_MAX>;
 
 // The path from the root: xdg-open takes a relative "-x.html" for an
 // option and "a:b.html" for a URL. Returns 0 or errno.

@@ -1271,7 +1271,9 @@ class Together(RecordTest):
             return csv_line([when, name, "drill_fixed", "50", "+-", "1", "20 + 13", "33",
                              "33", "10", "2.5"])
 
-        head = HEADER + b"\r\n" + row("小红")
+        # ASCII names: the rows read alike in either text, with or without
+        # the C library's GBK converter.
+        head = HEADER + b"\r\n" + row("Mei")
         latin1 = row("José").decode("utf-8").encode("latin-1")
         other = row("Bo", "2026-12-23T18:00:00+08:00")
         # (what, the record, rows another drill adds meanwhile, the damaged
