@@ -369,12 +369,14 @@ void put_figures(const page& p, const progress& pr, std::size_t learner,
 
 // ---- Charts -------------------------------------------------------------
 
-// An SVG chart: its frame, and the <title> and <desc> it is read by.
-void open_chart(const page& p, std::size_t learner, std::string_view what, int width,
-                int height, std::string_view title)
+// An SVG chart's element, up to the end of its last attribute: its
+// class, its size, and the title and description it is read by.
+void open_svg(const page& p, std::string_view css_class, std::size_t learner,
+              std::string_view what, int width, int height)
 {
-    markup(p, what == "c" ? R"(<svg class="calendar" role="img" viewBox="0 0 )"
-                          : R"(<svg class="wide" role="img" viewBox="0 0 )");
+    markup(p, R"(<svg class=")");
+    markup(p, css_class);
+    markup(p, R"(" role="img" viewBox="0 0 )");
     number(p, width);
     markup(p, " ");
     number(p, height);
@@ -382,7 +384,15 @@ void open_chart(const page& p, std::size_t learner, std::string_view what, int w
     id(p, learner, what);
     markup(p, "-t ");
     id(p, learner, what);
-    markup(p, R"(-d"><title id=")");
+    markup(p, R"(-d")");
+}
+
+// An SVG chart: its frame, and the <title> and <desc> it is read by.
+void open_chart(const page& p, std::size_t learner, std::string_view what, int width,
+                int height, std::string_view title)
+{
+    open_svg(p, what == "c" ? "calendar" : "wide", learner, what, width, height);
+    markup(p, R"(><title id=")");
     id(p, learner, what);
     markup(p, R"(-t">)");
     text(p, trimmed(title));
@@ -396,15 +406,8 @@ void open_chart(const page& p, std::size_t learner, std::string_view what, int w
 void open_narrow_chart(const page& p, std::size_t learner, std::string_view what, int width,
                        int height)
 {
-    markup(p, R"(<svg class="narrow" role="img" viewBox="0 0 )");
-    number(p, width);
-    markup(p, " ");
-    number(p, height);
-    markup(p, R"(" aria-labelledby=")");
-    id(p, learner, what);
-    markup(p, "-t ");
-    id(p, learner, what);
-    markup(p, R"(-d">)");
+    open_svg(p, "narrow", learner, what, width, height);
+    markup(p, ">");
 }
 
 void rect(const page& p, int x, int y, int width, int height, std::string_view css_class)
