@@ -107,6 +107,36 @@ def windows_output(*command):
 
 
 @contextlib.contextmanager
+def recording_opener():
+    """The .html handler as a page opened through the shell reaches it:
+    Wine's, which gives the page to xdg-open, here a recorder first in
+    PATH. Yields the environment to start the program in, and a function
+    that waits for what the recorder noted: (its count of arguments, the
+    first of them)."""
+    subprocess.run([WINE, "reg", "add", "HKCR\\.html", "/ve", "/d", "htmlfile", "/f"],
+                   env={**os.environ, **WINE_ENV}, capture_output=True, check=True)
+    with tempfile.TemporaryDirectory() as bin_folder:
+        recorded = os.path.join(bin_folder, "recorded")
+        opener = os.path.join(bin_folder, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" > {recorded}\n')
+        os.chmod(opener, 0o755)
+
+        def noted():
+            # The handler may still be on its way when the program is done.
+            deadline = time.monotonic() + 60
+            text = ""
+            while text.count("\n") < 2 and time.monotonic() < deadline:
+                time.sleep(0.2)
+                if os.path.exists(recorded):
+                    with open(recorded) as f:
+                        text = f.read()
+            return tuple((text.split("\n") + ["", ""])[:2])
+
+        yield {"PATH": bin_folder + ":" + os.environ["PATH"]}, noted
+
+
+@contextlib.contextmanager
 def windows_process(*command, **options):
     """A Windows program under Wine with no terminal, in a session of its
     own; ended at the end of the block if it has not ended by then, so
@@ -752,28 +782,12 @@ class ProgressReport(unittest.TestCase):
     def test_the_page_opens_through_the_shell(self):
         # ShellExecuteW hands the page to the .html handler: Wine's, which
         # gives it to xdg-open, here a recorder that notes what it was given.
-        subprocess.run([WINE, "reg", "add", "HKCR\\.html", "/ve", "/d", "htmlfile", "/f"],
-                       env={**os.environ, **WINE_ENV}, capture_output=True, check=True)
-        with tempfile.TemporaryDirectory() as bin_folder:
-            recorded = os.path.join(bin_folder, "recorded")
-            opener = os.path.join(bin_folder, "xdg-open")
-            with open(opener, "w") as f:
-                f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" > {recorded}\n')
-            os.chmod(opener, 0o755)
-            with wine_drill(lang="C.UTF-8", stdout="pipe",
-                            env={"PATH": bin_folder + ":" + os.environ["PATH"]},
+        with recording_opener() as (env, noted):
+            with wine_drill(lang="C.UTF-8", stdout="pipe", env=env,
                             args=("--report", "--record", "C:\\sample.csv",
                                   "--html", "C:\\opened.html", "--open")) as drill:
                 self.assertEqual((drill.wait(), drill.output()), (0, b""))
-            # The handler may still be on its way when the program is done.
-            deadline = time.monotonic() + 60
-            noted = ""
-            while noted.count("\n") < 2 and time.monotonic() < deadline:
-                time.sleep(0.2)
-                if os.path.exists(recorded):
-                    with open(recorded) as f:
-                        noted = f.read()
-            count, url = (noted.split("\n") + ["", ""])[:2]
+            count, url = noted()
         self.assertEqual(count, "1")
         self.assertTrue(url.lower().endswith("/opened.html"), url)
         self.assertTrue(os.path.exists(in_prefix("opened.html")))
@@ -782,31 +796,16 @@ class ProgressReport(unittest.TestCase):
         # The Start menu's progress item in a window of its own, before a
         # drill is kept: a page that says so, opened, and no key to wait
         # for in a window no one sees (it is minimised).
-        subprocess.run([WINE, "reg", "add", "HKCR\\.html", "/ve", "/d", "htmlfile", "/f"],
-                       env={**os.environ, **WINE_ENV}, capture_output=True, check=True)
         page_path = in_prefix("first.html")
         if os.path.exists(page_path):
             os.remove(page_path)
-        with tempfile.TemporaryDirectory() as bin_folder:
-            recorded = os.path.join(bin_folder, "recorded")
-            opener = os.path.join(bin_folder, "xdg-open")
-            with open(opener, "w") as f:
-                f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" > {recorded}\n')
-            os.chmod(opener, 0o755)
-            with wine_drill(lang="C.UTF-8", columns=200,
-                            env={"PATH": bin_folder + ":" + os.environ["PATH"]},
+        with recording_opener() as (env, noted):
+            with wine_drill(lang="C.UTF-8", columns=200, env=env,
                             args=("--report", "--open", "--record", "C:\\first.csv")) as drill:
                 self.assertEqual(drill.wait(), 0)
                 self.assertNotIn(WINDOW_CLOSES["C.UTF-8"], screen(drill))
-            # The handler may still be on its way when the program is done.
-            deadline = time.monotonic() + 60
-            noted = ""
-            while noted.count("\n") < 2 and time.monotonic() < deadline:
-                time.sleep(0.2)
-                if os.path.exists(recorded):
-                    with open(recorded) as f:
-                        noted = f.read()
-        self.assertTrue(noted.split("\n")[1].lower().endswith("/first.html"), noted)
+            _, url = noted()
+        self.assertTrue(url.lower().endswith("/first.html"), url)
         with open(page_path, "rb") as f:
             page = f.read()
         self.assertIn(b"No drill has been kept yet", page)
