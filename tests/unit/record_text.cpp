@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 
 #include "memory_io.h"
@@ -116,4 +118,25 @@ fact_history history_of(const std::vector<appearance>& appearances)
         ++when;
     }
     return h;
+}
+
+std::string results_of(const record_read& read)
+{
+    std::string text;
+    for (const row_read& r : read.rows) {
+        text += std::to_string(r.line);
+        text += r.result == row_result::row       ? ":row "
+                : r.result == row_result::damaged ? ":damaged "
+                                                  : ":? ";
+    }
+    return text;
+}
+
+std::string started_on(record_day day, std::string_view time)
+{
+    const civil_date d = date_of(day);
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%.*s+08:00", d.year, d.month,
+                  d.day, static_cast<int>(time.size()), time.data());
+    return text.data();
 }

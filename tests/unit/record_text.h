@@ -39,6 +39,12 @@ struct record_read {
 // Reads the header and, if it is the record's, every row to the end.
 record_read read_record(std::string_view bytes);
 
+// Each row's line and outcome, "2:row 3:damaged ".
+std::string results_of(const record_read& read);
+
+// started for a day (days since 1970-01-01) at a time of day, at +08:00.
+std::string started_on(record_day day, std::string_view time = "18:05:11");
+
 // Every field of a row as read, on one line.
 std::string describe(const record_row& row);
 

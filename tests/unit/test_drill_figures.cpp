@@ -23,16 +23,6 @@
 
 namespace {
 
-// started for a day (days since 1970-01-01) at a time of day.
-std::string started_on(record_day day, std::string_view time = "18:05:11")
-{
-    const civil_date d = date_of(day);
-    std::array<char, 64> text{};
-    std::snprintf(text.data(), text.size(), "%04d-%02d-%02dT%.*s+08:00", d.year, d.month,
-                  d.day, static_cast<int>(time.size()), time.data());
-    return text.data();
-}
-
 // Sunday 2026-12-20.
 const record_day DAY = day_of(2026, 12, 20);
 

@@ -37,16 +37,6 @@ const std::string GOOD = row_with(RECORD_FIELD_COUNT, {});
 const std::string GOOD_READ =
     "20810 2026-12-23T09:30:05+08:00 [Ming] 10 +-x/ 1111 #3 7 2 8 = 56 in 2 for 7 in 25";
 
-std::string results_of(const record_read& read)
-{
-    std::string text;
-    for (const row_read& r : read.rows) {
-        text += std::to_string(r.line);
-        text += r.result == row ? ":row " : r.result == damaged ? ":damaged " : ":? ";
-    }
-    return text;
-}
-
 TEST(ReaderHeader, WithOrWithoutItsMarkQuotedOrNotEitherLineEnd)
 {
     const std::string header(RECORD_HEADER);

@@ -101,16 +101,6 @@ std::string header_of(char sep, const std::vector<std::size_t>& order = own_orde
     return line_of(header_names(), sep, order, extra);
 }
 
-std::string results_of(const record_read& read)
-{
-    std::string text;
-    for (const row_read& r : read.rows) {
-        text += std::to_string(r.line);
-        text += r.result == row ? ":row " : r.result == damaged ? ":damaged " : ":? ";
-    }
-    return text;
-}
-
 // UTF-8 text as UTF-16 code units.
 std::u16string units_of(std::string_view utf8)
 {
