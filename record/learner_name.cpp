@@ -45,15 +45,11 @@ constexpr std::array<code_range, 21> FORMAT_CHARACTERS = {{
     {0x1d173, 0x1d17a}, {0xe0001, 0xe0001}, {0xe0020, 0xe007f},
 }};
 
-// Characters that show nothing by themselves: every space, the Hangul
-// fillers, the blank Braille pattern, and the combining marks and
-// variation selectors that only change the character before them.
-constexpr std::array<code_range, 17> BLANK_CHARACTERS = {{
-    {0x0020, 0x0020}, {0x00a0, 0x00a0}, {0x1680, 0x1680}, {0x2000, 0x200a},
-    {0x202f, 0x202f}, {0x205f, 0x205f}, {0x3000, 0x3000}, {0x115f, 0x1160},
-    {0x3164, 0x3164}, {0xffa0, 0xffa0}, {0x2800, 0x2800}, {0x0300, 0x036f},
-    {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff}, {0x20d0, 0x20ff}, {0xfe00, 0xfe0f},
-    {0xe0100, 0xe01ef},
+// The combining marks and variation selectors, which only change the
+// character before them.
+constexpr std::array<code_range, 6> COMBINING_MARKS = {{
+    {0x0300, 0x036f}, {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff},
+    {0x20d0, 0x20ff}, {0xfe00, 0xfe0f}, {0xe0100, 0xe01ef},
 }};
 
 // Unicode's default-ignorable code points (DerivedCoreProperties): what
@@ -86,6 +82,14 @@ bool in_ranges(const std::array<code_range, N>& ranges, char32_t c)
     return std::ranges::any_of(ranges, [c](const code_range& r) {
         return c >= r.first && c <= r.last;
     });
+}
+
+// Characters that show nothing by themselves: every space, the blank
+// letters, and the marks.
+bool shows_nothing(char32_t c)
+{
+    return c == U' ' || in_ranges(OTHER_SPACES, c) || in_ranges(BLANK_LETTERS, c) ||
+           in_ranges(COMBINING_MARKS, c);
 }
 
 bool hides(char32_t c)
@@ -124,7 +128,7 @@ name_fault character_fault(std::string_view text)
         if (hides(c.code_point))
             return name_fault::invisible;
         other_space = other_space || in_ranges(OTHER_SPACES, c.code_point);
-        shows = shows || !in_ranges(BLANK_CHARACTERS, c.code_point);
+        shows = shows || !shows_nothing(c.code_point);
         at += c.length;
     }
     if (!shows)
