@@ -163,13 +163,18 @@ bool ranks_ahead(long long rank)
     return rank < -(FUTURE_SHIFT / 2);
 }
 
-// The last day is the latest of the drills dated up to now, and only for
-// a learner who has none, of those dated ahead.
+// Whether a drill's figure takes the place of the one kept: a drill
+// dated up to now wins over one dated ahead, which counts only for a
+// learner with none; between two of a kind, better says.
+bool takes_place(bool ahead, bool kept_ahead, bool better)
+{
+    return ahead == kept_ahead ? better : !ahead;
+}
+
+// The last day is the latest of the drills dated up to now.
 void note_last_day(learner_progress& l, record_day day, bool ahead)
 {
-    const bool same_kind = ahead != l.last_up_to_now;
-    const bool later = l.drills == 0 || (same_kind ? day > l.last_day : !ahead);
-    if (later) {
+    if (l.drills == 0 || takes_place(ahead, !l.last_up_to_now, day > l.last_day)) {
         l.last_day = day;
         l.last_up_to_now = !ahead;
     }
@@ -241,12 +246,9 @@ void follow_drill(learner_progress& l, const record_row& row, long long rank)
 void note_order(learner_progress& l, const record_row& row, long long rank)
 {
     const bool first = l.order_question_no == 0;
-    // The first drill up to now; one dated ahead only for a learner with
-    // none, as the lowest rank would have it.
-    const bool earlier = first || (ranks_ahead(rank) == ranks_ahead(l.first_instant)
-                                       ? rank < l.first_instant
-                                       : ranks_ahead(l.first_instant));
-    if (earlier)
+    // The first drill up to now, not the lowest rank.
+    if (first ||
+        takes_place(ranks_ahead(rank), ranks_ahead(l.first_instant), rank < l.first_instant))
         l.first_instant = rank;
     if (!first) {
         const bool later = rank > l.order_instant;
