@@ -7,6 +7,7 @@
 #include "app/record_words.h"
 #include "platform/browser.h"
 #include "platform/clock.h"
+#include "platform/locale_charset.h"
 #include "record/scan.h"
 #include "record/schedule.h"
 #include "report/page.h"
@@ -55,18 +56,6 @@ const char* default_page(const voice& v, record_path& page)
     return nullptr;
 }
 
-bool is_html(std::string_view extension)
-{
-    constexpr std::string_view HTML = "html";
-    if (extension.size() != HTML.size())
-        return false;
-    for (std::size_t k = 0; k < HTML.size(); ++k) {
-        if ((extension[k] | 0x20) != HTML[k])
-            return false;
-    }
-    return true;
-}
-
 // Where --open puts the page of a record given by --record: beside it,
 // its name with .html for its extension (class.csv, class.html). A dot
 // that begins the name is no extension's, nor is one in a folder's name;
@@ -79,7 +68,7 @@ const char* page_beside(const voice& v, const char* record, record_path& page)
     const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
     std::size_t end = path.size();
     if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > name &&
-                                                 !is_html(slice(path, dot + 1)))
+                                                 !equal_ignoring_case(slice(path, dot + 1), "html"))
         end = dot;
     constexpr std::string_view EXTENSION = ".html";
     if (end + EXTENSION.size() >= page.size()) {
