@@ -903,6 +903,24 @@ class FailingCalls(RecordTest):
                 else:
                     self.assert_record_is(read(path), content or NEW_RECORD, rows)
 
+    def test_a_signal_as_the_rows_go_in_waits_for_them_to_be_whole(self):
+        # Ended as the append's write begins (the window closed, Ctrl-C, a
+        # hang-up): the drill's ten rows go in whole after every earlier
+        # row, and only then does the signal end the program.
+        before = NEW_RECORD + earlier_rows()
+        expected = drill_rows("Ann", FIXED_QUESTIONS, attempts_of(FIXED_QUESTIONS, ALL_RIGHT))
+        for sent in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                self.place = Place(self)
+                path = self.place.path("record.csv")
+                write(path, before)
+                status, _, _ = self.run_drill(
+                    ["-l", "Ann", "--record", path], answers_for(FIXED_QUESTIONS, ALL_RIGHT),
+                    env={"LD_PRELOAD": FAIL_RECORD_LIBRARY, "DRILL_FAIL_CALL": "write",
+                         "DRILL_FAIL_PATH": path, "DRILL_FAIL_SIGNAL": str(int(sent))})
+                self.assertEqual(status, -sent)
+                self.assert_record_is(read(path), before, expected)
+
     def test_a_record_gone_as_its_close_fails_is_not_made_again(self):
         # The close after the rows fails, and the disk is gone with it: the
         # rows cannot be cut back, and no empty record is made in its place.

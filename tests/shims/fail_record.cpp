@@ -7,7 +7,10 @@
 //                     folder's, for the fsync that flushes its entries);
 //   DRILL_FAIL_ERROR  the errno it fails with, if not EIO (4 for EINTR);
 //   DRILL_FAIL_REMOVE set: the failing call also removes the record's
-//                     path, as a disk taken out at that moment would.
+//                     path, as a disk taken out at that moment would;
+//   DRILL_FAIL_SIGNAL a signal's number: the write does not fail, but the
+//                     program is sent that signal as the write begins, as
+//                     a user who closes the window at that moment sends it.
 // Calls on other files go straight through. A close that fails still
 // closes, as close does on Linux, EINTR too.
 //
@@ -15,6 +18,7 @@
 // (a minimal system without its gconv modules): every iconv_open fails
 // with EINVAL, as it does there.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +115,10 @@ ssize_t read(int fd, void* bytes, size_t size)
 ssize_t write(int fd, const void* bytes, size_t size)
 {
     if (fails("write", fd)) {
+        if (const char* signal_number = std::getenv("DRILL_FAIL_SIGNAL"))
+            return raise(std::atoi(signal_number)) == 0
+                       ? real<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, size)
+                       : -1;
         errno = failure();
         return -1;
     }
